@@ -1,0 +1,62 @@
+# Shared build helpers. Every folder library globs its own sources, so adding a
+# file never needs an edit of a CMakeLists.
+
+# vireta_library(NAME [DEPS lib...] [PKG pkgconfig-module...])
+# One static library from every .cpp/.c below the current folder.
+function(vireta_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PKG" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Threads::Threads ${ARG_DEPS})
+  foreach(mod IN LISTS ARG_PKG)
+    string(MAKE_C_IDENTIFIER "${mod}" id)
+    string(TOUPPER "${id}" id)
+    if(NOT TARGET PkgConfig::PC_${id})
+      pkg_check_modules(PC_${id} REQUIRED IMPORTED_TARGET GLOBAL ${mod})
+    endif()
+    target_link_libraries(${name} PUBLIC PkgConfig::PC_${id})
+  endforeach()
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# vireta_test_suite(FOLDER LIBS lib... [DISPLAY])
+# One GoogleTest executable from the .cpp files of the current folder; each test
+# is registered with ctest under the label FOLDER. With DISPLAY the tests also
+# carry the label Display (they need an X server; scripts/test runs them under
+# Xvfb).
+function(vireta_test_suite folder)
+  cmake_parse_arguments(ARG "DISPLAY" "NAME" "LIBS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(ARG_NAME)
+    set(exe ${ARG_NAME})
+  else()
+    set(exe ${folder}Tests)
+  endif()
+  add_executable(${exe} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
+  target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_definitions(${exe} PRIVATE
+    VIRETA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    VIRETA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(labels ${folder})
+  if(ARG_DISPLAY)
+    list(APPEND labels Display)
+  endif()
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "VIRETA_TEST=1"
+    TEST_PREFIX "${folder}.")
+endfunction()
+
+# vireta_benchmark(NAME SOURCES... LIBS lib...)
+function(vireta_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
