@@ -1,0 +1,98 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "base/ccTypes.h"
+#include "math/Mat4.h"
+#include "math/Rect.h"
+#include "renderer/RenderCommand.h"
+#include "renderer/VertexTypes.h"
+
+namespace cocos2d {
+
+// Collects the commands of one frame during the visit and draws them in
+// render(): sorted by global z order (stable), consecutive triangles of the
+// same texture, program state and blend function batched into one draw
+// call. Without a current GL context render() only drops the frame's
+// commands, so the scene graph runs headless.
+//
+// The projection is the renderer's own state: the director sets it with
+// setProjection() before render(); render textures push their own while
+// they draw.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+
+    // Adds to the current queue (the innermost open group).
+    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command, int renderQueue);
+    void pushGroup(int renderQueueID);
+    void popGroup();
+    // A new queue for this frame (see GroupCommand).
+    int createRenderQueue();
+
+    // Draws the frame's commands and forgets them.
+    void render();
+    // Forgets the queued commands without drawing.
+    void clean();
+    // Clears the bound frame buffer's colour, depth and stencil.
+    void clear();
+    void setClearColor(const Color4F& color) { _clearColor = color; }
+
+    void setProjection(const Mat4& projection) { _projection = projection; }
+    const Mat4& getProjection() const { return _projection; }
+    // Used while rendering: draws what is batched, then switches projection.
+    void pushProjection(const Mat4& projection);
+    void popProjection();
+    // Draws everything gathered so far (before a custom command changes the
+    // GL state).
+    void flush();
+
+    // The area nodes are drawn in, for checkVisibility (the director keeps
+    // it equal to the visible rectangle).
+    void setVisibleRect(const Rect& rect) { _visibleRect = rect; }
+    // Whether a node of that size under that transform can be on screen. The
+    // vertical extent of the screen is half its height times the vertical
+    // culling factor on each side of its centre, so a tilted stage far above
+    // the centre is still drawn.
+    bool checkVisibility(const Mat4& transform, const Size& size) const;
+    void setVerticalCullingFactor(float factor) { _verticalCullingFactor = factor; }
+    float getVerticalCullingFactor() const { return _verticalCullingFactor; }
+
+    // Statistics of the last render(): draw calls and vertices.
+    size_t getDrawnBatches() const { return _drawnBatches; }
+    size_t getDrawnVertices() const { return _drawnVertices; }
+
+private:
+    void visitQueue(int queue);
+    void append(const TrianglesCommand& command);
+    void setupBuffers();
+
+    std::vector<std::vector<RenderCommand*>> _queues;
+    std::vector<int> _groupStack;
+
+    std::vector<V3F_C4B_T2F> _verts;
+    std::vector<GLuint> _indices;
+    // Batch key of what is in _verts.
+    Texture2D* _batchTexture = nullptr;
+    GLProgramState* _batchState = nullptr;
+    BlendFunc _batchBlend;
+
+    Mat4 _projection;
+    std::vector<Mat4> _projectionStack;
+    Rect _visibleRect;
+    float _verticalCullingFactor = 1.0f;
+    Color4F _clearColor{0, 0, 0, 1};
+
+    GLuint _vao = 0;
+    GLuint _vbo = 0;
+    GLuint _ebo = 0;
+    bool _glReady = false;
+    size_t _drawnBatches = 0;
+    size_t _drawnVertices = 0;
+};
+
+}  // namespace cocos2d
