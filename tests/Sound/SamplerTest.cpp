@@ -39,8 +39,9 @@ TEST_F(SamplerFixture, ElevenRapidPlaysKeepTenVoicesAndTakeOverTheFurthestAlong)
     int taken = sampler->play(1.0f);
     EXPECT_EQ(taken, first);
     EXPECT_EQ(sampler->activeVoices(), 10);
-    EXPECT_EQ(sampler->voicePositions()[static_cast<size_t>(taken)], 0);
-    EXPECT_EQ(*std::max_element(sampler->voicePositions().begin(), sampler->voicePositions().end()), 80);
+    auto after = sampler->voicePositions();
+    EXPECT_EQ(after[static_cast<size_t>(taken)], 0);
+    EXPECT_EQ(*std::max_element(after.begin(), after.end()), 80);
 }
 
 TEST_F(SamplerFixture, EachPlayHasItsOwnVolumeAndVoicesEnd) {
