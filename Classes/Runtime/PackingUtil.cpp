@@ -1,11 +1,12 @@
 #include "PackingUtil.h"
 
 #include "BinaryStream.h"
+#include "platform/CCFileUtils.h"
 #include "Util.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,11 +44,26 @@ void PackingUtil::destroyInstance() {
 
 PackingUtil::PackingUtil() { troggleForceLoadFromRawFileFlag(false); }
 
-PackingUtil::~PackingUtil() { clear(); }
+PackingUtil::~PackingUtil() {
+    cocos2d::FileUtils::getInstance()->clearDataHook();
+    clear();
+}
 
 void PackingUtil::troggleForceLoadFromRawFileFlag(bool force) {
     std::lock_guard<std::mutex> lock(mutex_);
     forceRaw_ = force;
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    if (force) {
+        files->clearDataHook();
+        files->clearExistHook();
+        return;
+    }
+    files->setDataHook([this](const std::string& name, const std::string& package, uint64_t& size) {
+        return getFileData(name, package, size);
+    });
+    files->setExistHook([this](const std::string& name, const std::string& package) {
+        return hasFile(name, package);
+    });
 }
 
 bool PackingUtil::isForceLoadFromRawFile() {
@@ -123,8 +139,10 @@ int PackingUtil::load(const std::string& path, bool makeDefault) {
     }
     std::unique_ptr<unsigned char[]> noBuffer;
     const int result = read(file, path, false, noBuffer, 0);
-    if (result == 0 && makeDefault) defaultPackage_ = path;
-    return result;
+    if (result != 0) return result;
+    cocos2d::FileUtils::getInstance()->addPackage(path);
+    if (makeDefault) defaultPackage_ = path;
+    return 0;
 }
 
 int PackingUtil::loadFromMemory(unsigned char* buffer, uint64_t size, const std::string& name,
@@ -133,8 +151,10 @@ int PackingUtil::loadFromMemory(unsigned char* buffer, uint64_t size, const std:
     std::istringstream image(
         owned ? std::string(reinterpret_cast<const char*>(owned.get()), size) : std::string());
     const int result = read(image, memoryPrefix + name, true, owned, size);
-    if (result == 0 && makeDefault) defaultPackage_ = name;
-    return result;
+    if (result != 0) return result;
+    cocos2d::FileUtils::getInstance()->addPackage(name);
+    if (makeDefault) defaultPackage_ = name;
+    return 0;
 }
 
 PackingUtil::Package* PackingUtil::findPackage(const std::string& name, std::string* tableName) {
@@ -182,7 +202,7 @@ bool PackingUtil::hasFile(const std::string& resourceName) {
 }
 
 unsigned char* PackingUtil::getFileData(const std::string& resourceName,
-                                        const std::string& packageName, int64_t& size) {
+                                        const std::string& packageName, uint64_t& size) {
     size = 0;
     Package* package = nullptr;
     std::string tableName;
@@ -191,19 +211,19 @@ unsigned char* PackingUtil::getFileData(const std::string& resourceName,
         appendError("\textract() : target raw file [ " + resourceName + " ] does not exist\n");
         return nullptr;
     }
-    auto* data = static_cast<unsigned char*>(std::malloc(size_t(entry->size) + 1));
+    auto* data = new (std::nothrow) unsigned char[size_t(entry->size) + 1];
     if (!data) return nullptr;
     if (!readEntry(tableName, *package, *entry, data)) {
-        std::free(data);
+        delete[] data;
         appendError("\textract() : fail to read [ " + resourceName + " ]\n");
         return nullptr;
     }
     data[entry->size] = 0;
-    size = entry->size;
+    size = uint64_t(entry->size);
     return data;
 }
 
-unsigned char* PackingUtil::getFileData(const std::string& resourceName, int64_t& size) {
+unsigned char* PackingUtil::getFileData(const std::string& resourceName, uint64_t& size) {
     size = 0;
     if (defaultPackage_.empty()) return nullptr;
     return getFileData(resourceName, defaultPackage_, size);

@@ -13,7 +13,9 @@
 // File layout (little-endian): a 16-byte header {magic, version 1, entry
 // count}, then per entry {marker = ~magic, length-prefixed key, uint32 data
 // size, int32 kind, int32 flags, data}. Only the table of entries is kept in
-// memory; data is read from the package file on each request.
+// memory; data is read from the package file on each request. Loaded packages
+// are registered with the engine's file access, which asks them through two
+// hooks for any resource it does not find on disk.
 //
 // Results are 0 or a negative code: -2 a file cannot be opened or read, -3 no
 // such package or entry, -6 bad input or a duplicate, -7 the default package
@@ -44,7 +46,8 @@ public:
     PackingUtil(const PackingUtil&) = delete;
     PackingUtil& operator=(const PackingUtil&) = delete;
 
-    // True while resource reads through the file access must ignore packages.
+    // true removes the package hooks from the engine's file access, so that
+    // resources are read from disk only; false installs them again.
     void troggleForceLoadFromRawFileFlag(bool force);
     bool isForceLoadFromRawFile();
 
@@ -69,11 +72,12 @@ public:
     bool hasFile(const std::string& resourceName, const std::string& packageName);
     bool hasFile(const std::string& resourceName);
     // A new copy of an entry's bytes followed by one zero byte that `size`
-    // does not count; the caller releases it with free(). Null with size 0
-    // when the entry is missing or cannot be read whole.
+    // does not count; the caller releases it with delete[] (as the engine's
+    // Data does). Null with size 0 when the entry is missing or cannot be
+    // read whole.
     unsigned char* getFileData(const std::string& resourceName, const std::string& packageName,
-                               int64_t& size);
-    unsigned char* getFileData(const std::string& resourceName, int64_t& size);
+                               uint64_t& size);
+    unsigned char* getFileData(const std::string& resourceName, uint64_t& size);
 
     // A copy of the error log ("\n" followed by one tab-indented line per
     // failure); with reset the log starts again.

@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,8 +58,8 @@ static void BM_PackageGetFileData(benchmark::State& state) {
     PackingUtil& packing = *PackingUtil::getInstance();
     int i = 0;
     for (auto _ : state) {
-        int64_t size = 0;
-        std::free(packing.getFileData(resourceName(i), size));
+        uint64_t size = 0;
+        delete[] packing.getFileData(resourceName(i), size);
         i = (i + 7919) % entryCount;
     }
 }

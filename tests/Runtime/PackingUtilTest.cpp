@@ -1,6 +1,7 @@
 #include "BinaryStream.h"
 #include "PackingUtil.h"
 #include "Util.h"
+#include "platform/CCFileUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +54,12 @@ std::string readFile(const std::string& path) {
 }
 
 std::string dataOf(PackingUtil& p, const std::string& name, const std::string& package) {
-    int64_t size = -1;
+    uint64_t size = 0;
     unsigned char* data = p.getFileData(name, package, size);
     if (!data) return "<null>";
     std::string text(reinterpret_cast<char*>(data), size_t(size));
     EXPECT_EQ(data[size], 0) << "terminating zero";
-    std::free(data);
+    delete[] data;
     return text;
 }
 
@@ -179,7 +180,7 @@ TEST_F(PackingUtilTest, KeyLengthLimit) {
     const std::string pkg = folder + "keys.bin";
     writeFile(pkg, packageImage({{atLimit, "a"}, {atLimit + "k", "b"}, {Util::sha1("c"), "c"}}, 3));
     ASSERT_EQ(packing.load(pkg, false), 0);
-    int64_t size = 0;
+    uint64_t size = 0;
     unsigned char* data = packing.getFileData("anything", pkg, size);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(size, 0);
@@ -203,12 +204,12 @@ TEST_F(PackingUtilTest, EmptyEntryGivesATerminatedBufferOfSizeZero) {
     const std::string pkg = folder + "zero.bin";
     writeFile(pkg, packageImage({resource("empty.txt", "")}, 1));
     ASSERT_EQ(packing.load(pkg, false), 0);
-    int64_t size = -1;
+    uint64_t size = 99;
     unsigned char* data = packing.getFileData("empty.txt", pkg, size);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(size, 0);
     EXPECT_EQ(data[0], 0);
-    std::free(data);
+    delete[] data;
 }
 
 TEST_F(PackingUtilTest, SecondLoadKeepsTheFirstTable) {
@@ -250,17 +251,17 @@ TEST_F(PackingUtilTest, MemoryPackagesAreFoundByTheirPlainName) {
     ASSERT_EQ(packing.loadFromMemory(buffer, image.size(), "builtin", true), 0);
     EXPECT_EQ(packing.defaultPackageName(), "builtin");
     EXPECT_EQ(dataOf(packing, "lang-en.json", "builtin"), "{}");
-    int64_t size = 0;
+    uint64_t size = 0;
     unsigned char* data = packing.getFileData("lang-en.json", size);
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(size, 2);
-    std::free(data);
-    int64_t offset = 0;
-    EXPECT_EQ(packing.getEntryLocation("lang-en.json", offset, size), 0);
+    EXPECT_EQ(size, 2u);
+    delete[] data;
+    int64_t offset = 0, entrySize = 0;
+    EXPECT_EQ(packing.getEntryLocation("lang-en.json", offset, entrySize), 0);
     EXPECT_EQ(offset, 16 + 64);
     EXPECT_EQ(packing.unload("builtin", false), 0);
     EXPECT_FALSE(packing.hasFile("lang-en.json"));
-    EXPECT_EQ(packing.getEntryLocation("lang-en.json", offset, size), -7);
+    EXPECT_EQ(packing.getEntryLocation("lang-en.json", offset, entrySize), -7);
 
     EXPECT_EQ(packing.loadFromMemory(nullptr, 10, "none", false), -6);
     auto* foreign = new unsigned char[4]{1, 2, 3, 4};
@@ -274,11 +275,35 @@ TEST_F(PackingUtilTest, DefaultPackageCodes) {
     EXPECT_EQ(size, 0);
     std::ostringstream out;
     EXPECT_EQ(packing.extract("x", out), -3);
-    EXPECT_EQ(packing.getFileData("x", size), nullptr);
+    uint64_t dataSize = 0;
+    EXPECT_EQ(packing.getFileData("x", dataSize), nullptr);
     const std::string pkg = folder + "default.bin";
     writeFile(pkg, packageImage({}, 0));
     ASSERT_EQ(packing.load(pkg, true), 0);
     EXPECT_EQ(packing.getEntryLocation("x", offset, size), -3);
+}
+
+TEST_F(PackingUtilTest, FileAccessFallsBackToLoadedPackages) {
+    const std::string pkg = folder + "hooks.bin";
+    writeFile(pkg, packageImage({resource("only/in-package.txt", "packed text"),
+                                 resource("empty-entry", "")},
+                                2));
+    ASSERT_EQ(packing.load(pkg, false), 0);
+    cocos2d::FileUtils& files = *cocos2d::FileUtils::getInstance();
+    EXPECT_EQ(files.getStringFromFile("only/in-package.txt"), "packed text");
+    EXPECT_TRUE(files.isFileExist("only/in-package.txt"));
+    EXPECT_TRUE(files.getDataFromFile("empty-entry").isNull());
+
+    packing.troggleForceLoadFromRawFileFlag(true);
+    EXPECT_TRUE(packing.isForceLoadFromRawFile());
+    EXPECT_EQ(files.getStringFromFile("only/in-package.txt"), "");
+    EXPECT_FALSE(files.isFileExist("only/in-package.txt"));
+    EXPECT_TRUE(packing.hasFile("only/in-package.txt", pkg)) << "direct reads still answer";
+
+    packing.troggleForceLoadFromRawFileFlag(false);
+    EXPECT_EQ(files.getStringFromFile("only/in-package.txt"), "packed text");
+    PackingUtil::destroyInstance();
+    EXPECT_EQ(files.getStringFromFile("only/in-package.txt"), "");
 }
 
 TEST_F(PackingUtilTest, ConcurrentFailedLookUpsKeepEveryLogLine) {
@@ -290,9 +315,9 @@ TEST_F(PackingUtilTest, ConcurrentFailedLookUpsKeepEveryLogLine) {
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
             for (int i = 0; i < 200; ++i) {
-                int64_t size = 0;
-                std::free(packing.getFileData("absent", size));
-                std::free(packing.getFileData("here", size));
+                uint64_t size = 0;
+                delete[] packing.getFileData("absent", size);
+                delete[] packing.getFileData("here", size);
             }
         });
     for (auto& t : threads) t.join();
