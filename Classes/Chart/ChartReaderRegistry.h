@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+class VtChart;
+
+// Maps a chart file extension (lower case, with the dot: ".osu") to the
+// factory of its chart class. The own format ".vc" is registered from the
+// start; the readers of the foreign formats add themselves at program
+// start-up. Song folders offer every chart file to this registry, and a file
+// whose extension has no factory is left out.
+class ChartReaderRegistry {
+public:
+    using Factory = std::function<VtChart*()>;
+
+    static ChartReaderRegistry& instance();
+
+    // Adds or replaces the factory of an extension (any case).
+    void add(const std::string& extension, Factory factory);
+    void remove(const std::string& extension);
+    // A new, empty chart for the file's extension, or null.
+    VtChart* createForPath(const std::string& path) const;
+    VtChart* create(const std::string& extension) const;
+
+private:
+    ChartReaderRegistry();
+
+    mutable std::mutex mutex_;
+    std::map<std::string, Factory> factories_;
+};
+
+// The lower-cased extension of a file name with its dot ("" when it has none).
+std::string chartFileExtension(const std::string& path);

@@ -1,0 +1,99 @@
+#include "ReaderText.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace ReaderText {
+
+namespace {
+
+// strtod and strtoll need a terminated string; chart values are short, and a
+// longer text cannot hold a sensible number anyway.
+std::string terminated(std::string_view text)
+{
+    return std::string(text.substr(0, 400));
+}
+
+}  // namespace
+
+int32_t toInt(std::string_view text)
+{
+    const std::string s = terminated(text);
+    const long long value = std::strtoll(s.c_str(), nullptr, 10);
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+double toDouble(std::string_view text)
+{
+    double value = 0;
+    return readDouble(text, value) ? value : 0.0;
+}
+
+bool readDouble(std::string_view text, double& value)
+{
+    const std::string s = terminated(text);
+    char* end = nullptr;
+    const double parsed = std::strtod(s.c_str(), &end);
+    if (end == s.c_str())
+        return false;
+    value = parsed;
+    return true;
+}
+
+void stripLineEnd(std::string& line)
+{
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
+}
+
+std::string_view skipLeadingBlanks(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    return text.substr(i);
+}
+
+std::string_view trimRight(std::string_view text)
+{
+    size_t n = text.size();
+    while (n > 0 && std::isspace(static_cast<unsigned char>(text[n - 1])))
+        --n;
+    return text.substr(0, n);
+}
+
+std::vector<std::string_view> splitNonEmpty(std::string_view text, std::string_view separators)
+{
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find_first_of(separators, start);
+        const size_t stop = end == std::string_view::npos ? text.size() : end;
+        if (stop > start)
+            pieces.push_back(text.substr(start, stop - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return pieces;
+}
+
+bool fitsInt32(double value)
+{
+    return std::isfinite(value) && value > -2147483649.0 && value < 2147483648.0;
+}
+
+std::string toLower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace ReaderText

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TextReader.h"
+
+namespace {
+
+std::vector<std::string> readAll(const std::string& bytes, bool preferUtf8, char delimiter = '\n',
+                                 std::string* chosen = nullptr)
+{
+    std::istringstream in(bytes);
+    TextReader reader(&in);
+    std::vector<std::string> lines;
+    if (!reader.detectEncoding(preferUtf8, 65536))
+        return lines;
+    if (chosen)
+        *chosen = reader.getCandidates().front().encoding;
+    std::string line;
+    while (reader.readLine(line, delimiter))
+        lines.push_back(line);
+    return lines;
+}
+
+const unsigned char* bytesOf(const std::string& s)
+{
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+}  // namespace
+
+TEST(TextReaderScores, FollowTheirRules)
+{
+    struct Case {
+        std::string bytes;
+        int utf8, gbk, sjis;
+    };
+    const Case cases[] = {
+        {"", 4, 3, 1},
+        {"#TITLE abc", 4, 3, 1},
+        {"\xE4\xB8\x80", 10, 6, -1},        // last byte completes a sequence: counted twice
+        {"\xE4\xB8\x80x", 7, 6, -1},
+        {"\xB0\xA1", -1, 13, 3},               // GB2312 hanzi row
+        {"\x82\xA0", -1, 5, 11},                // hiragana in Shift_JIS
+        {std::string("a\0", 2), -1, -1, -1},   // a NUL byte is never text
+        {"\xE4\xB8", 4, 5, 3},                 // cut inside a character at the end of the sample
+        {"\xC3\xA9", 8, 13, 3},                 // e acute in UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(TextReader::scoreUtf8(bytesOf(c.bytes), c.bytes.size()), c.utf8);
+        EXPECT_EQ(TextReader::scoreGbk(bytesOf(c.bytes), c.bytes.size()), c.gbk);
+        EXPECT_EQ(TextReader::scoreShiftJis(bytesOf(c.bytes), c.bytes.size()), c.sjis);
+    }
+}
+
+TEST(TextReaderScores, ByteOrderMarkAddsHalfTheSample)
+{
+    const std::string s = "\xEF\xBB\xBF" "abcde";
+    EXPECT_EQ(TextReader::scoreUtf8(bytesOf(s), s.size()), 4 + 4 + 3);
+}
+
+TEST(TextReaderDetect, PicksTheEncodingAndConverts)
+{
+    struct Case {
+        std::string bytes;
+        bool preferUtf8;
+        std::string encoding;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {"#TITLE plain\n", false, "UTF-8", "#TITLE plain"},
+        {"\xEF\xBB\xBF#TITLE bom\n", false, "UTF-8", "#TITLE bom"},
+        {"#TITLE \xC4\xE3\xBA\xC3\n", false, "GBK", "#TITLE \xE4\xBD\xA0\xE5\xA5\xBD"},          // 你好
+        {"#TITLE \x82\xA0\x82\xA2\n", false, "Shift_JIS", "#TITLE \xE3\x81\x82\xE3\x81\x84"},  // あい
+        {"#TITLE \x87\x40\n", false, "Shift_JIS", "#TITLE \xE2\x91\xA0"},                      // ① (NEC row)
+        {"#TITLE \x5C\n", false, "UTF-8", "#TITLE \\"},
+        // Accented Latin text in UTF-8 stays UTF-8 even without the preference.
+        {"#TITLE Caf\xC3\xA9 \xC3\xA0 la cr\xC3\xA8me\n", false, "UTF-8", "#TITLE Caf\xC3\xA9 \xC3\xA0 la cr\xC3\xA8me"},
+        {"#TITLE:\xE4\xBD\xA0;", true, "UTF-8", "#TITLE:\xE4\xBD\xA0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding + " " + c.firstLine);
+        std::string chosen;
+        const auto lines = readAll(c.bytes, c.preferUtf8, c.preferUtf8 ? ';' : '\n', &chosen);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(chosen, c.encoding);
+        EXPECT_EQ(lines.front(), c.firstLine);
+    }
+}
+
+TEST(TextReaderDetect, PreferUtf8KeepsOnlyTheUtf8Candidate)
+{
+    std::istringstream in("\xC4\xE3\xBA\xC3");  // invalid UTF-8: the others are scored
+    TextReader reader(&in);
+    ASSERT_TRUE(reader.detectEncoding(true, 65536));
+    EXPECT_EQ(reader.getCandidates().size(), 3u);
+    std::istringstream ascii("abc");
+    TextReader plain(&ascii);
+    ASSERT_TRUE(plain.detectEncoding(true, 65536));
+    EXPECT_EQ(plain.getCandidates().size(), 1u);
+}
+
+TEST(TextReaderDetect, RejectsWhatCannotBeRead)
+{
+    std::istringstream empty("");
+    TextReader reader(&empty);
+    EXPECT_FALSE(reader.detectEncoding(false, 65536));
+    std::string line = "untouched";
+    EXPECT_FALSE(reader.readLine(line, '\n'));
+    EXPECT_EQ(line, "untouched");
+
+    const std::string utf16("#\0T\0I\0", 6);
+    EXPECT_TRUE(readAll(utf16, false).empty());
+
+    std::istringstream some("abc");
+    TextReader negative(&some);
+    EXPECT_FALSE(negative.detectEncoding(false, -1));
+    TextReader unbound(nullptr);
+    EXPECT_FALSE(unbound.detectEncoding(false, 65536));
+    EXPECT_FALSE(unbound.readLine(line, '\n'));
+}
+
+TEST(TextReaderLines, KeepCarriageReturnsAndLongLines)
+{
+    const std::string longLine(100000, 'x');
+    const auto lines = readAll("a\r\nb\r\n" + longLine + "\nlast", false);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "a\r");
+    EXPECT_EQ(lines[1], "b\r");
+    EXPECT_EQ(lines[2], longLine);
+    EXPECT_EQ(lines[3], "last");
+}
+
+TEST(TextReaderLines, StopAtASequenceTheEncodingRejects)
+{
+    // Valid UTF-8 sample, then a stray continuation byte after it.
+    std::string text = std::string(70000, 'a') + "\nok\nbad\x80\nafter\n";
+    const auto lines = readAll(text, false);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "ok");
+}
+
+TEST(TextReaderLines, DetectionStartsAtTheCurrentPosition)
+{
+    std::istringstream in("skip\nkeep\n");
+    std::string first;
+    std::getline(in, first);
+    TextReader reader(&in);
+    ASSERT_TRUE(reader.detectEncoding(false, 65536));
+    std::string line;
+    ASSERT_TRUE(reader.readLine(line, '\n'));
+    EXPECT_EQ(line, "keep");
+}
+
+TEST(TextReaderLines, MovedReaderKeepsReading)
+{
+    std::istringstream in("one\ntwo\n");
+    TextReader a(&in);
+    ASSERT_TRUE(a.detectEncoding(false, 65536));
+    TextReader b(std::move(a));
+    std::string line;
+    EXPECT_FALSE(a.readLine(line, '\n'));
+    ASSERT_TRUE(b.readLine(line, '\n'));
+    EXPECT_EQ(line, "one");
+}
