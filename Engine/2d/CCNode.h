@@ -17,7 +17,7 @@ class EventDispatcher;
 class Renderer;
 class Scene;
 class Scheduler;
-struct Touch;
+class Touch;
 
 // Transform flags passed down visit(): the parent's model-view or content
 // size changed since the last visit.
@@ -36,8 +36,9 @@ public:
     static const int INVALID_TAG = -1;
 
     static Node* create();
-    virtual bool init();
+    Node();
     ~Node() override;
+    virtual bool init();
 
     // ---- tree ----
     virtual void addChild(Node* child);
@@ -228,8 +229,6 @@ public:
     int _eventTag = 0;
 
 protected:
-    Node();
-
     // Updates _modelViewTransform when this node or its parent moved; returns the flags for the children.
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
     // Hook for nodes whose drawn colour depends on the displayed opacity and colour.

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace cocos2d {
+
+// The hooks through which the engine talks to the game's application object.
+class ApplicationProtocol {
+public:
+    virtual ~ApplicationProtocol() = default;
+
+    // Builds the first scene; false ends the program before any frame.
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+    // Seconds per frame of the run loop.
+    virtual void setAnimationInterval(double interval) = 0;
+    // Called once after the run loop has ended.
+    virtual void applicationWillTerminate() {}
+    // Called after the window changed size and the design resolution was re-applied.
+    virtual void applicationDidResizeWindow() {}
+};
+
+}  // namespace cocos2d
