@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "base/CCDirector.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLState.h"
 #include "renderer/Texture2D.h"
@@ -64,6 +65,7 @@ void Renderer::render() {
         _drawnVertices = 0;
         setupBuffers();
         GL::invalidateStateCache();
+        _projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
         visitQueue(0);
         flush();
         _projectionStack.clear();
@@ -181,7 +183,9 @@ void Renderer::popProjection() {
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const {
-    if (_visibleRect.size.width <= 0 || _visibleRect.size.height <= 0) return true;
+    Director* director = Director::getInstance();
+    Rect visible(director->getVisibleOrigin(), director->getVisibleSize());
+    if (visible.size.width <= 0 || visible.size.height <= 0) return true;
     const float* m = transform.m;
     float hx = size.width * 0.5f, hy = size.height * 0.5f;
     float cx = m[0] * hx + m[4] * hy + m[12];
@@ -189,9 +193,9 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const {
     // Half extents of the node's transformed box.
     float ex = std::max(std::fabs(m[0] * hx + m[4] * hy), std::fabs(m[0] * hx - m[4] * hy));
     float ey = std::max(std::fabs(m[1] * hx + m[5] * hy), std::fabs(m[1] * hx - m[5] * hy));
-    float sx = _visibleRect.size.width * 0.5f;
-    float sy = _visibleRect.size.height * 0.5f * _verticalCullingFactor;
-    return std::fabs(cx - _visibleRect.getMidX()) <= sx + ex && std::fabs(cy - _visibleRect.getMidY()) <= sy + ey;
+    float sx = visible.size.width * 0.5f;
+    float sy = visible.size.height * 0.5f * _verticalCullingFactor;
+    return std::fabs(cx - visible.getMidX()) <= sx + ex && std::fabs(cy - visible.getMidY()) <= sy + ey;
 }
 
 }  // namespace cocos2d

@@ -18,9 +18,8 @@ namespace cocos2d {
 // call. Without a current GL context render() only drops the frame's
 // commands, so the scene graph runs headless.
 //
-// The projection is the renderer's own state: the director sets it with
-// setProjection() before render(); render textures push their own while
-// they draw.
+// Drawing starts with the director's projection matrix; render textures
+// push their own while they draw.
 class Renderer {
 public:
     Renderer();
@@ -42,7 +41,7 @@ public:
     void clear();
     void setClearColor(const Color4F& color) { _clearColor = color; }
 
-    void setProjection(const Mat4& projection) { _projection = projection; }
+    // The projection in effect while rendering (for custom commands).
     const Mat4& getProjection() const { return _projection; }
     // Used while rendering: draws what is batched, then switches projection.
     void pushProjection(const Mat4& projection);
@@ -51,11 +50,8 @@ public:
     // GL state).
     void flush();
 
-    // The area nodes are drawn in, for checkVisibility (the director keeps
-    // it equal to the visible rectangle).
-    void setVisibleRect(const Rect& rect) { _visibleRect = rect; }
-    // Whether a node of that size under that transform can be on screen. The
-    // vertical extent of the screen is half its height times the vertical
+    // Whether a node of that size under that transform can be within the
+    // director's visible rectangle. The vertical extent of the screen is half its height times the vertical
     // culling factor on each side of its centre, so a tilted stage far above
     // the centre is still drawn.
     bool checkVisibility(const Mat4& transform, const Size& size) const;
@@ -83,7 +79,6 @@ private:
 
     Mat4 _projection;
     std::vector<Mat4> _projectionStack;
-    Rect _visibleRect;
     float _verticalCullingFactor = 1.0f;
     Color4F _clearColor{0, 0, 0, 1};
 

@@ -1,0 +1,66 @@
+#pragma once
+#include "2d/CCNode.h"
+#include "renderer/RenderCommand.h"
+
+namespace cocos2d {
+
+class GLProgramState;
+
+// Draws its children only where its stencil node draws (or, inverted, only
+// where it does not), through the stencil buffer. With an alpha threshold
+// below 1, stencil pixels count only where their texture alpha is above the
+// threshold. Clipping nodes nest up to eight deep (one stencil bit each).
+class ClippingNode : public Node {
+public:
+    static ClippingNode* create();
+    static ClippingNode* create(Node* stencil);
+
+    ClippingNode();
+    ~ClippingNode() override;
+
+    bool init() override;
+    virtual bool init(Node* stencil);
+
+    Node* getStencil() const { return _stencil; }
+    // The stencil is drawn with this node's transform; it is retained, not a child.
+    void setStencil(Node* stencil);
+    float getAlphaThreshold() const { return _alphaThreshold; }
+    void setAlphaThreshold(float alphaThreshold);
+    bool isInverted() const { return _inverted; }
+    void setInverted(bool inverted) { _inverted = inverted; }
+
+    void onEnter() override;
+    void onExit() override;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+
+private:
+    void onBeforeVisit();
+    void onAfterDrawStencil();
+    void onAfterVisit();
+
+    Node* _stencil = nullptr;
+    float _alphaThreshold = 1.0f;
+    bool _inverted = false;
+    GLProgramState* _alphaTestState = nullptr;
+
+    GroupCommand _groupCommand;
+    CustomCommand _beforeVisitCommand;
+    CustomCommand _afterDrawStencilCommand;
+    CustomCommand _afterVisitCommand;
+
+    // GL state saved by onBeforeVisit.
+    struct StencilState {
+        bool enabled = false;
+        int writeMask = 0;
+        int func = 0;
+        int ref = 0;
+        int valueMask = 0;
+        int fail = 0;
+        int passDepthFail = 0;
+        int passDepthPass = 0;
+        bool depthWrite = true;
+    } _saved;
+    int _layer = 0;
+};
+
+}  // namespace cocos2d
