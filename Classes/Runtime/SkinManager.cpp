@@ -1,0 +1,33 @@
+#include "SkinManager.h"
+
+#include "StringUtil.h"
+
+namespace {
+
+SkinManager* gInstance = nullptr;
+
+}  // namespace
+
+SkinManager* SkinManager::getInstance() {
+    if (!gInstance) gInstance = new SkinManager();
+    return gInstance;
+}
+
+void SkinManager::destroyInstance() {
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+std::string SkinManager::getChainString() const {
+    std::string text;
+    for (size_t i = 0; i < _chain.size(); ++i) {
+        if (i > 0) text += ',';
+        text += _chain[i];
+    }
+    return text;
+}
+
+void SkinManager::setChain(const std::string& text) {
+    _chain.clear();
+    if (!text.empty() && split(text, ',', _chain) == 0) _chain.push_back(text);
+}
