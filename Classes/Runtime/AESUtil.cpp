@@ -1,0 +1,61 @@
+#include "AESUtil.h"
+
+#include "MD5Generator.h"
+
+namespace {
+std::mutex instanceMutex;
+AESUtil* instance = nullptr;
+}  // namespace
+
+AESUtil* AESUtil::getInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    if (!instance) instance = new AESUtil();
+    return instance;
+}
+
+void AESUtil::destroyInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    delete instance;
+    instance = nullptr;
+}
+
+std::map<std::string, std::unique_ptr<AESUtil::AESEncryptor>>::iterator AESUtil::addKey(
+    const std::string& key) {
+    auto encryptor = std::make_unique<AESEncryptor>(key);  // throws -1 for a bad length
+    const std::string digest = MD5Generator::getInstance()->digestString(key).toHex();
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto [it, inserted] = encryptors_.try_emplace(digest);
+    if (inserted) it->second = std::move(encryptor);
+    return it;
+}
+
+AESUtil::AESEncryptor* AESUtil::encryptorFor(const std::string& key) {
+    const std::string digest = MD5Generator::getInstance()->digestString(key).toHex();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = encryptors_.find(digest);
+        if (it != encryptors_.end()) return it->second.get();
+    }
+    return addKey(key)->second.get();
+}
+
+std::unique_ptr<AESUtil::AESResult> AESUtil::encrypt(const std::string& text, const std::string& key) {
+    return encryptorFor(key)->encrypt(text);
+}
+
+std::string AESUtil::decrypt(const AESResult* result, const std::string& key) {
+    return encryptorFor(key)->decrypt(result);
+}
+
+bool AESUtil::selectKey(const std::string& key) {
+    current_ = encryptorFor(key);
+    return current_ != nullptr;
+}
+
+std::unique_ptr<AESUtil::AESResult> AESUtil::encryptWithCurrent(const std::string& text) {
+    return current_ ? current_->encrypt(text) : nullptr;
+}
+
+std::string AESUtil::decryptWithCurrent(const AESResult* result) {
+    return current_ ? current_->decrypt(result) : std::string();
+}
