@@ -1,20 +1,7 @@
 #include "ChartReaderRegistry.h"
 
 #include "ChartVC.h"
-
-#include <algorithm>
-#include <cctype>
-
-std::string chartFileExtension(const std::string& path)
-{
-    size_t dot = path.rfind('.');
-    size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return "";
-    std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
+#include "FileSystemUtil.h"
 
 ChartReaderRegistry& ChartReaderRegistry::instance()
 {
@@ -30,13 +17,13 @@ ChartReaderRegistry::ChartReaderRegistry()
 void ChartReaderRegistry::add(const std::string& extension, Factory factory)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    factories_[chartFileExtension(extension)] = std::move(factory);
+    factories_[FileSystemUtil::getExtension(extension)] = std::move(factory);
 }
 
 void ChartReaderRegistry::remove(const std::string& extension)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    factories_.erase(chartFileExtension(extension));
+    factories_.erase(FileSystemUtil::getExtension(extension));
 }
 
 VtChart* ChartReaderRegistry::create(const std::string& extension) const
@@ -44,7 +31,7 @@ VtChart* ChartReaderRegistry::create(const std::string& extension) const
     Factory factory;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto it = factories_.find(chartFileExtension(extension));
+        auto it = factories_.find(FileSystemUtil::getExtension(extension));
         if (it == factories_.end())
             return nullptr;
         factory = it->second;
@@ -54,5 +41,5 @@ VtChart* ChartReaderRegistry::create(const std::string& extension) const
 
 VtChart* ChartReaderRegistry::createForPath(const std::string& path) const
 {
-    return create(chartFileExtension(path));
+    return create(FileSystemUtil::getExtension(path));
 }

@@ -17,7 +17,7 @@ public:
 
     static ChartReaderRegistry& instance();
 
-    // Adds or replaces the factory of an extension (any case).
+    // Adds or replaces the factory of an extension (any case, with its dot).
     void add(const std::string& extension, Factory factory);
     void remove(const std::string& extension);
     // A new, empty chart for the file's extension, or null.
@@ -30,6 +30,3 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Factory> factories_;
 };
-
-// The lower-cased extension of a file name with its dot ("" when it has none).
-std::string chartFileExtension(const std::string& path);

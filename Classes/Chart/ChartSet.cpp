@@ -3,14 +3,15 @@
 #include "ChartReaderRegistry.h"
 #include "ChartVCEdit.h"
 #include "DBManager.h"
+#include "FileSystemUtil.h"
 #include "GlobalConfigBase.h"
+#include "StringUtil.h"
 #include "Util.h"
 #include "VtChart.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -24,13 +25,6 @@ namespace {
 std::string subKey(const std::string& key, uint32_t index)
 {
     return key + "_" + std::to_string(index);
-}
-
-// Modification time of a file in whole seconds since 1970; 0 when unknown.
-int64_t modifiedSeconds(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_mtime) : 0;
 }
 
 // Deletes a chart without letting its destructor store its record again.
@@ -139,18 +133,6 @@ void ChartSet::setMeta(int id, const std::string& text)
     dirty_ = true;
 }
 
-namespace {
-
-bool containsIgnoreCase(const std::string& text, const std::string& search)
-{
-    auto it = std::search(text.begin(), text.end(), search.begin(), search.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-    return it != text.end() || search.empty();
-}
-
-}  // namespace
-
 bool ChartSet::matches(const std::string& search) const
 {
     return containsIgnoreCase(record.title(), search) || containsIgnoreCase(record.artist(), search);
@@ -163,13 +145,6 @@ VtChart* ChartSet::findChartByCid(uint32_t cid) const
             return entry.second;
     }
     return nullptr;
-}
-
-bool ChartSet::isChartFile(const std::string& name)
-{
-    static const char* const extensions[] = {".osu", ".sm", ".bms", ".bme", ".pms", ".bml", ".vc", ".tja"};
-    std::string ext = chartFileExtension(name);
-    return std::any_of(std::begin(extensions), std::end(extensions), [&](const char* e) { return ext == e; });
 }
 
 void ChartSet::listChartFiles(const std::string& folder, std::vector<std::string>& out)
@@ -186,7 +161,7 @@ void ChartSet::listChartFiles(const std::string& folder, std::vector<std::string
             continue;
         fs::file_status status = it->symlink_status(ec);
         if (fs::is_regular_file(status)) {
-            if (isChartFile(name))
+            if (FileSystemUtil::isChartFile(name))
                 out.push_back(folder + name);
         } else if (fs::is_directory(status)) {
             listChartFiles(folder + name + "/", out);
@@ -230,7 +205,7 @@ void ChartSet::scan(bool force)
         std::string key = recordKeyOf(file);
         vtproto::ChartRecord stored;
         // A chart file changed since the set was last scanned is read again.
-        bool unchanged = modifiedSeconds(file) <= static_cast<int64_t>(record.time());
+        bool unchanged = static_cast<int64_t>(FileSystemUtil::getModificationTime(file)) <= static_cast<int64_t>(record.time());
         if (!force && unchanged && db->get(DBManager::Chart, key, stored)) {
             if (stored.subcount() > 0) {
                 uint32_t count = stored.subcount();
@@ -337,7 +312,7 @@ VtChart* ChartSet::createChart(VtChart* source, const std::string& fileName, uin
     size_t slash = sourcePath.rfind('/');
     std::string path = slash == std::string::npos ? record.path() + fileName : sourcePath.substr(0, slash + 1) + fileName;
     chart->record.set_path(path);
-    chart->setFolder(chartFolderOf(path));
+    chart->setFolder(FileSystemUtil::getParentDirectory(path));
     if (charts_.count(chart->getKey()) != 0) {
         // Never replace (and so delete) a chart of the set, the source among them.
         discardChart(chart);
@@ -416,9 +391,7 @@ int ChartSet::deleteSet()
     clear();
     std::vector<std::string> files;
     listChartFiles(record.path(), files);
-    std::error_code ec;
-    fs::remove_all(record.path(), ec);
-    if (ec)
+    if (FileSystemUtil::removeDirectory(record.path()) != 0)
         return -3;
     for (const std::string& file : files)
         removeChartKeys(file);

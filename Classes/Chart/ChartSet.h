@@ -56,7 +56,6 @@ public:
     int deleteSet();
 
     static void listChartFiles(const std::string& folder, std::vector<std::string>& out);
-    static bool isChartFile(const std::string& name);
 
 private:
     void removeChartKeys(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "ChartMode.h"
 #include "ChartSet.h"
+#include "FileSystemUtil.h"
 #include "Logger.h"
 #include "ParserVC.h"
 
@@ -148,7 +149,7 @@ int ChartVC::load(const char* path, bool headerOnly)
     unload();
     if (path) {
         record.set_path(path);
-        folder_ = chartFolderOf(record.path());
+        folder_ = FileSystemUtil::getParentDirectory(record.path());
     }
     rapidjson::Document doc;
     bool unreadable = false;
@@ -275,7 +276,7 @@ void ChartVC::getResourceFiles(std::vector<std::string>& out)
     bool unreadable = false;
     if (!readChartDocument(record.path(), doc, unreadable))
         return;
-    std::string folder = chartFolderOf(record.path());
+    std::string folder = FileSystemUtil::getParentDirectory(record.path());
     std::set<std::string> candidates;
     auto addName = [&](const std::string& name) {
         if (!name.empty() && isSafeResourceName(name))

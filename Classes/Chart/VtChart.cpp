@@ -2,6 +2,7 @@
 
 #include "ChartMode.h"
 #include "DBManager.h"
+#include "FileSystemUtil.h"
 #include "GlobalConfigBase.h"
 #include "Logger.h"
 #include "MD5Generator.h"
@@ -123,16 +124,10 @@ void VtChart::updateSpan()
     loaded = true;
 }
 
-std::string chartFolderOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 const std::string& VtChart::getFolder()
 {
     if (folder_.empty())
-        folder_ = chartFolderOf(record.path());
+        folder_ = FileSystemUtil::getParentDirectory(record.path());
     return folder_;
 }
 

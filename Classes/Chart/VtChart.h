@@ -1,4 +1,5 @@
 #pragma once
+#include "FileSystemUtil.h"
 #include "HitObject.h"
 #include "MD5Digest.h"
 #include "SampleObject.h"
@@ -98,5 +99,8 @@ protected:
 // Difficulty estimate 0..10 from notes per second; raw gets the unrounded value.
 int estimateLevel(const VtChart* chart, double* raw);
 
-// The folder of a path, with a trailing '/' ("" when the path has no '/').
-std::string chartFolderOf(const std::string& path);
+// The folder of a chart path, with a trailing '/'.
+inline std::string chartFolderOf(const std::string& path)
+{
+    return FileSystemUtil::getParentDirectory(path);
+}

@@ -1,0 +1,481 @@
+#include "ChartManager.h"
+
+#include "ChartSet.h"
+#include "DBManager.h"
+#include "GlobalConfigBase.h"
+#include "FileSystemUtil.h"
+#include "Logger.h"
+#include "Notification.h"
+#include "ThreadingUtil.h"
+#include "Util.h"
+#include "VtChart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLibraryChanged = 17;
+
+ChartManagerImpl* instance = nullptr;
+ChartManagerImpl::ScanPoster scanPoster;
+
+uint32_t now()
+{
+    return static_cast<uint32_t>(std::time(nullptr));
+}
+
+bool isFolder(const std::string& path)
+{
+    return FileSystemUtil::isDirectory(path, false);
+}
+
+// The newest modification time (seconds) of the folder, its sub-folders and
+// their chart files: a song folder changed since its set was scanned has a
+// newer one than the set's time.
+int64_t newestChange(const std::string& folder)
+{
+    auto newest = static_cast<int64_t>(FileSystemUtil::getModificationTime(folder));
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.')
+            continue;
+        fs::file_status status = it->symlink_status(ec);
+        std::string path = folder + name;
+        if (fs::is_directory(status))
+            newest = std::max(newest, newestChange(path + "/"));
+        else if (fs::is_regular_file(status) && FileSystemUtil::isChartFile(name))
+            newest = std::max(newest, static_cast<int64_t>(FileSystemUtil::getModificationTime(path)));
+    }
+    return newest;
+}
+
+// Orders sets by the sort-mode word; NaN tempos stay last in both directions.
+bool lessBySortMode(uint32_t mode, const ChartSet* a, const ChartSet* b)
+{
+    const vtproto::SongRecord& ra = a->record;
+    const vtproto::SongRecord& rb = b->record;
+    bool descending = (mode & 0x80000000u) != 0;
+    switch (mode) {
+    case 2:
+    case 0x80000002u: {
+        bool nanA = std::isnan(ra.bpm()), nanB = std::isnan(rb.bpm());
+        if (nanA || nanB)
+            return !nanA && nanB;
+        return descending ? ra.bpm() > rb.bpm() : ra.bpm() < rb.bpm();
+    }
+    case 3:
+    case 0x80000003u:
+        return descending ? ra.length() > rb.length() : ra.length() < rb.length();
+    case 4:
+        return ra.time() < rb.time();
+    default:
+        return ra.time() > rb.time();
+    }
+}
+
+}  // namespace
+
+std::recursive_mutex& ChartManagerImpl::libraryMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+ChartManagerImpl* ChartManagerImpl::getInstance()
+{
+    std::lock_guard<std::recursive_mutex> lock(libraryMutex());
+    if (!instance)
+        instance = new ChartManagerImpl();
+    return instance;
+}
+
+void ChartManagerImpl::destroyInstance()
+{
+    std::lock_guard<std::recursive_mutex> lock(libraryMutex());
+    delete instance;
+    instance = nullptr;
+}
+
+void ChartManagerImpl::setScanPoster(ScanPoster poster)
+{
+    std::lock_guard<std::recursive_mutex> lock(libraryMutex());
+    scanPoster = std::move(poster);
+}
+
+ChartManager::ChartManager()
+{
+    ChartManagerImpl::libraryMutex().lock();
+    impl_ = ChartManagerImpl::getInstance();
+}
+
+ChartManager::~ChartManager()
+{
+    ChartManagerImpl::libraryMutex().unlock();
+}
+
+ChartManagerImpl::ChartManagerImpl()
+{
+    UnqDB* store = DBManager::getInstance()->getStore(DBManager::Song);
+    if (!store) {
+        Logger::getInstance()->log("CM", "Failed to load song db");
+        return;
+    }
+    std::vector<uint64_t> bad;
+    store->forEach([&](const char* data, int length) {
+        auto* set = new ChartSet();
+        set->loadRecordFrom(data, static_cast<size_t>(length));
+        uint64_t key = Util::bkdrHash(set->record.path());
+        if (key != 0 && isFolder(set->record.path())) {
+            if (!sets_.emplace(key, set).second)
+                delete set;
+        } else {
+            Logger::getInstance()->log("CM", "Bad meta %s", set->record.path().c_str());
+            delete set;
+            bad.push_back(key);
+        }
+        return true;
+    });
+    for (uint64_t key : bad)
+        store->remove(std::to_string(key));
+}
+
+ChartManagerImpl::~ChartManagerImpl()
+{
+    for (auto& entry : sets_)
+        delete entry.second;
+}
+
+void ChartManagerImpl::addFolder(const std::string& path)
+{
+    if (std::find(folders_.begin(), folders_.end(), path) == folders_.end())
+        folders_.push_back(path);
+}
+
+void ChartManagerImpl::scan(bool force)
+{
+    busy_ = true;
+    auto task = [this] { runScan(); };
+    int result = scanPoster ? scanPoster(task)
+                            : ThreadingUtil::getInstance()->post([task](void*) { task(); }, nullptr, 0);
+    if (result != 0) {
+        // Nothing will run: the screens waiting for the scan must hear of it.
+        Logger::getInstance()->error("CM", "scan not queued %d", result);
+        busy_ = false;
+        Notification::postNotificationInMain(kLibraryChanged, 1, nullptr);
+    }
+}
+
+void ChartManagerImpl::runScan()
+{
+    std::vector<std::string> folders;
+    {
+        std::lock_guard<std::recursive_mutex> lock(libraryMutex());
+        folders = folders_;
+    }
+    for (const std::string& folder : folders)
+        scanFolder(folder, true);
+    dropVanishedSets();
+    {
+        std::lock_guard<std::recursive_mutex> lock(libraryMutex());
+        updateList();
+    }
+    busy_ = false;
+    Notification::postNotificationInMain(kLibraryChanged, 1, nullptr);
+}
+
+void ChartManagerImpl::scanFolder(const std::string& folder, bool besideFile)
+{
+    Logger::getInstance()->log("CM", "scan folder %s", folder.c_str());
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return;
+    DBManager* db = DBManager::getInstance();
+    db->setBatch(DBManager::Song, true);
+    db->setBatch(DBManager::Chart, true);
+    std::string base = Util::normalizePath(folder, true);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.')
+            continue;
+        std::string path = base + name;
+        fs::file_status status = it->symlink_status(ec);
+        if (fs::is_regular_file(status)) {
+            Logger::getInstance()->log("CM", "single file %s", path.c_str());
+            if (!FileSystemUtil::isPackageFile(path)) {
+                Logger::getInstance()->log("CM", "not zip file");
+                continue;
+            }
+            std::string unpacked = unpackPackage(path, besideFile);
+            if (unpacked.empty())
+                continue;
+            fs::remove(path, ec);
+            // Unpacked files may keep old times: a known set is read again in full.
+            reloadFolder(unpacked);
+            continue;
+        } else if (!fs::is_directory(status)) {
+            continue;
+        }
+        path = Util::normalizePath(path, true);
+        ChartSet* known = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(libraryMutex());
+            auto found = sets_.find(Util::bkdrHash(path));
+            known = found == sets_.end() ? nullptr : found->second;
+        }
+        if (!known)
+            addSet(path);
+        else if (newestChange(path) > static_cast<int64_t>(known->record.time()))
+            refreshSet(known);
+    }
+    db->setBatch(DBManager::Song, false);
+    db->setBatch(DBManager::Chart, false);
+}
+
+void ChartManagerImpl::refreshSet(ChartSet* set)
+{
+    std::lock_guard<std::recursive_mutex> lock(libraryMutex());
+    set->clear();
+    // Charts whose files are older than the set's last scan come from the store.
+    set->scan(false);
+    set->record.set_time(now());
+    set->markDirty();
+    set->save();
+    dirty_ = true;
+}
+
+void ChartManagerImpl::dropVanishedSets()
+{
+    std::lock_guard<std::recursive_mutex> lock(libraryMutex());
+    UnqDB* store = DBManager::getInstance()->getStore(DBManager::Song);
+    for (auto it = sets_.begin(); it != sets_.end();) {
+        if (isFolder(it->second->record.path())) {
+            ++it;
+            continue;
+        }
+        Logger::getInstance()->log("CM", "Bad meta %s", it->second->record.path().c_str());
+        list_.erase(std::remove(list_.begin(), list_.end(), it->second), list_.end());
+        delete it->second;
+        if (store)
+            store->remove(std::to_string(it->first));
+        it = sets_.erase(it);
+        dirty_ = true;
+    }
+}
+
+void ChartManagerImpl::insertSet(uint64_t key, ChartSet* set)
+{
+    sets_[key] = set;
+    set->markDirty();
+    set->save();
+    dirty_ = true;
+}
+
+ChartSet* ChartManagerImpl::addSet(const std::string& path)
+{
+    uint64_t key = Util::bkdrHash(path);
+    {
+        std::lock_guard<std::recursive_mutex> lock(libraryMutex());
+        auto found = sets_.find(key);
+        if (found != sets_.end())
+            return found->second;
+    }
+    // The new folder is read outside the lock; only the map change takes it.
+    auto* set = new ChartSet();
+    set->record.set_path(path);
+    set->record.set_time(now());
+    set->record.set_unseen(true);
+    set->scan(true);
+    if (set->count() == 0) {
+        set->record.set_title(FileSystemUtil::getLastComponent(path));
+        set->record.set_artist("Unknown");
+    }
+    std::lock_guard<std::recursive_mutex> lock(libraryMutex());
+    auto found = sets_.find(key);
+    if (found != sets_.end()) {
+        delete set;
+        return found->second;
+    }
+    insertSet(key, set);
+    return set;
+}
+
+ChartSet* ChartManagerImpl::reloadFolder(const std::string& path)
+{
+    std::string folder = Util::normalizePath(path, true);
+    std::lock_guard<std::recursive_mutex> lock(libraryMutex());
+    auto found = sets_.find(Util::bkdrHash(folder));
+    if (found == sets_.end())
+        return addSet(folder);
+    ChartSet* set = found->second;
+    set->clear();
+    set->scan(true);
+    set->record.set_time(now());
+    set->markDirty();
+    set->save();
+    dirty_ = true;
+    return set;
+}
+
+std::string ChartManagerImpl::unpackPackage(const std::string& package, bool besideFile)
+{
+    std::string root = besideFile ? FileSystemUtil::getParentDirectory(package) : GlobalConfigBase::getPath(GlobalConfigBase::kSongFolder);
+    int result = FileSystemUtil::importArchive(package, root, true, true);
+    if (result != 0) {
+        Logger::getInstance()->log("CM", "unzip fail %d", result);
+        return "";
+    }
+    return root + FileSystemUtil::getBaseName(FileSystemUtil::getFileName(package));
+}
+
+int ChartManagerImpl::importPackage(const std::string& package, bool besideFile, bool keepPackage)
+{
+    if (!FileSystemUtil::isPackageFile(package))
+        return -2;
+    std::string folder = unpackPackage(package, besideFile);
+    if (folder.empty())
+        return -2;
+    if (!keepPackage) {
+        std::error_code ec;
+        fs::remove(package, ec);
+    }
+    // A folder imported before is read again in full: its files were replaced.
+    reloadFolder(folder);
+    Notification::postNotificationInMain(kLibraryChanged, 1, nullptr);
+    return 0;
+}
+
+ChartSet* ChartManagerImpl::addSetByName(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    std::string path = Util::normalizePath(GlobalConfigBase::getPath(GlobalConfigBase::kSongFolder) + name, true);
+    return isFolder(path) ? addSet(path) : nullptr;
+}
+
+bool ChartManagerImpl::removeSet(ChartSet* set)
+{
+    return set && removeSetByPath(set->record.path());
+}
+
+bool ChartManagerImpl::removeSetByPath(const std::string& path)
+{
+    std::lock_guard<std::recursive_mutex> lock(libraryMutex());
+    auto found = sets_.find(Util::bkdrHash(path));
+    if (found == sets_.end())
+        return false;
+    ChartSet* set = found->second;
+    set->deleteSet();
+    sets_.erase(found);
+    list_.erase(std::remove(list_.begin(), list_.end(), set), list_.end());
+    delete set;
+    // The set's destructor may store its record once more.
+    if (UnqDB* store = DBManager::getInstance()->getStore(DBManager::Song))
+        store->remove(recordKeyOf(path));
+    dirty_ = true;
+    updateList();
+    Notification::postNotificationInMain(kLibraryChanged, 1, nullptr);
+    return true;
+}
+
+bool ChartManagerImpl::deleteChart(VtChart* chart)
+{
+    return chart && chart->set && chart->set->deleteChart(chart) == 0;
+}
+
+VtChart* ChartManagerImpl::createChart(ChartSet* set, VtChart* source, const std::string& fileName, uint32_t modeMask)
+{
+    if (!set || sets_.count(Util::bkdrHash(set->record.path())) == 0)
+        return nullptr;
+    return set->createChart(source, fileName, modeMask);
+}
+
+ChartSet* ChartManagerImpl::getListItem(size_t index) const
+{
+    return index < list_.size() ? list_[index] : nullptr;
+}
+
+ChartSet* ChartManagerImpl::findSet(const std::string& path) const
+{
+    auto found = sets_.find(Util::bkdrHash(Util::normalizePath(path, true)));
+    return found == sets_.end() ? nullptr : found->second;
+}
+
+ChartSet* ChartManagerImpl::findSetBySid(uint32_t sid) const
+{
+    for (const auto& entry : sets_) {
+        if (entry.second->record.sid() == sid)
+            return entry.second;
+    }
+    return nullptr;
+}
+
+VtChart* ChartManagerImpl::findChart(uint32_t sid, uint32_t cid)
+{
+    ChartSet* set = findSetBySid(sid);
+    if (!set)
+        return nullptr;
+    set->scan(false);
+    return set->count() > 0 ? set->findChartByCid(cid) : nullptr;
+}
+
+VtChart* ChartManagerImpl::findChartByHash(const std::string& hash)
+{
+    for (auto& entry : sets_) {
+        entry.second->scan(false);
+        for (VtChart* chart : entry.second->getCharts()) {
+            if (chart->record.hash() == hash)
+                return chart;
+        }
+    }
+    return nullptr;
+}
+
+void ChartManagerImpl::updateList()
+{
+    if (!dirty_)
+        return;
+    list_.clear();
+    for (const auto& entry : sets_) {
+        ChartSet* set = entry.second;
+        if (modeFilter_ != 0 && (set->record.mode() & modeFilter_) == 0)
+            continue;
+        if (!search_.empty() && !set->matches(search_))
+            continue;
+        list_.push_back(set);
+    }
+    uint32_t mode = sortMode_;
+    std::sort(list_.begin(), list_.end(),
+              [mode](const ChartSet* a, const ChartSet* b) { return lessBySortMode(mode, a, b); });
+    dirty_ = false;
+}
+
+void ChartManagerImpl::setSortMode(uint32_t mode)
+{
+    sortMode_ = mode;
+    dirty_ = true;
+}
+
+void ChartManagerImpl::setSearch(const std::string& text)
+{
+    search_ = text;
+    dirty_ = true;
+}
+
+void ChartManagerImpl::setModeFilter(uint32_t mask)
+{
+    modeFilter_ = mask;
+    dirty_ = true;
+}
+
+void ChartManagerImpl::saveAll()
+{
+    for (auto& entry : sets_)
+        entry.second->saveAll();
+}

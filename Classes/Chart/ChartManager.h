@@ -1,0 +1,100 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class ChartSet;
+class VtChart;
+
+// The local song library: every known song folder as a ChartSet keyed by the
+// hash of its path, and the visible list filtered by mode and search text and
+// sorted by the sort-mode word. Reach it through ChartManager, which holds
+// the library lock while it lives.
+class ChartManagerImpl {
+public:
+    // Hands a task to the worker that scans; returns 0 when it was accepted.
+    using ScanPoster = std::function<int(std::function<void()>)>;
+
+    static ChartManagerImpl* getInstance();
+    static void destroyInstance();
+    static std::recursive_mutex& libraryMutex();
+    // Replaces the poster of scan tasks (task queue 0 by default); null restores it.
+    static void setScanPoster(ScanPoster poster);
+
+    void addFolder(const std::string& path);
+    const std::vector<std::string>& getFolders() const { return folders_; }
+    // Queues a scan of every library folder; busy until it has run, then
+    // notification 17 (code 1) is posted on the main thread.
+    void scan(bool force);
+    void scanFolder(const std::string& folder, bool besideFile);
+    ChartSet* addSet(const std::string& path);
+    ChartSet* reloadFolder(const std::string& path);
+    // Unpacks a chart pack into a song folder and adds it: 0, or -2.
+    int importPackage(const std::string& package, bool besideFile, bool keepPackage);
+    ChartSet* addSetByName(const std::string& name);
+    bool removeSet(ChartSet* set);
+    bool removeSetByPath(const std::string& path);
+    bool deleteChart(VtChart* chart);
+    VtChart* createChart(ChartSet* set, VtChart* source, const std::string& fileName, uint32_t modeMask);
+
+    ChartSet* getListItem(size_t index) const;
+    size_t getListSize() const { return list_.size(); }
+    size_t getSetCount() const { return sets_.size(); }
+    ChartSet* findSet(const std::string& path) const;
+    ChartSet* findSetBySid(uint32_t sid) const;
+    VtChart* findChart(uint32_t sid, uint32_t cid);
+    VtChart* findChartByHash(const std::string& hash);
+
+    void updateList();
+    void setSortMode(uint32_t mode);
+    void setSearch(const std::string& text);
+    void setModeFilter(uint32_t mask);
+    uint32_t getSortMode() const { return sortMode_; }
+    void saveAll();
+    bool isBusy() const { return busy_; }
+
+    void setCollection(const std::string& name);
+    void deleteCollection(const std::string& name);
+    void addToCollection(const std::string& name, ChartSet* set);
+    void removeFromCollection(const std::string& name, ChartSet* set);
+    const std::string& getCollection() const { return collection_; }
+
+private:
+    ChartManagerImpl();
+    ~ChartManagerImpl();
+
+    void runScan();
+    void refreshSet(ChartSet* set);
+    void dropVanishedSets();
+    void insertSet(uint64_t key, ChartSet* set);
+    std::string unpackPackage(const std::string& package, bool besideFile);
+
+    std::string collection_;
+    uint32_t sortMode_ = 0x80000004u;
+    std::string search_;
+    uint32_t modeFilter_ = 0;
+    std::vector<ChartSet*> list_;
+    std::map<uint64_t, ChartSet*> sets_;
+    std::vector<std::string> folders_;
+    std::atomic<bool> busy_{false};
+    bool dirty_ = true;
+};
+
+// Holds the library lock for its lifetime; the lock is recursive.
+class ChartManager {
+public:
+    ChartManager();
+    ~ChartManager();
+    ChartManager(const ChartManager&) = delete;
+    ChartManager& operator=(const ChartManager&) = delete;
+
+    ChartManagerImpl* get() const { return impl_; }
+    ChartManagerImpl* operator->() const { return impl_; }
+
+private:
+    ChartManagerImpl* impl_;
+};
