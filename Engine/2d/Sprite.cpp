@@ -23,6 +23,7 @@ Texture2D* whiteTexture() {
                                                  255, 255, 255, 255, 255, 255, 255, 255};
         auto* texture = new Texture2D();
         texture->initWithData(pixels, sizeof pixels, Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2));
+        texture->setPremultipliedAlpha(true);
         return texture;
     }();
     return white;

@@ -94,6 +94,7 @@ Texture2D* TextureCache::getPlaceholderTexture() {
         auto* texture = new Texture2D();
         texture->initWithData(Texture2D::PLACEHOLDER_PIXELS, sizeof Texture2D::PLACEHOLDER_PIXELS, Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2));
         texture->setAliasTexParameters();
+        texture->setPremultipliedAlpha(true);
         return texture;
     }();
     return placeholder;
