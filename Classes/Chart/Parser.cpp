@@ -20,9 +20,10 @@ bool Parser::hasNoteSpan() const
 
 double Parser::mainBpm(const TimePointList& points) const
 {
-    if (!hasNoteSpan() || points.empty() || firstNoteTime > lastNoteTime)
+    if (!hasNoteSpan() || points.empty())
         return std::numeric_limits<double>::quiet_NaN();
-    if (points.size() == 1)
+    // Without notes there is no span to weigh: the opening tempo stands.
+    if (points.size() == 1 || firstNoteTime > lastNoteTime)
         return 60000.0 / points.front()->msPerBeat;
 
     std::vector<std::pair<double, double>> spans;  // ms per beat, covered time

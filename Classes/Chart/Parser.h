@@ -25,6 +25,6 @@ public:
     bool hasNoteSpan() const;
     void takeTimePoints(TimePointList& out) { getTimePoints(out, true); }
     // The tempo that lasts longest between the first and the last note,
-    // tempos within 1% counted together; NaN without a note span.
+    // tempos within 1% counted together. Without notes, the first section's tempo.
     double mainBpm(const TimePointList& points) const;
 };
