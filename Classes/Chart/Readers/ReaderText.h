@@ -24,6 +24,8 @@ std::vector<std::string_view> splitNonEmpty(std::string_view text, std::string_v
 
 // True when the double is finite and its truncation fits a signed 32-bit int.
 bool fitsInt32(double value);
+// The truncated value clamped to the 32-bit range; NaN gives 0.
+int32_t clampToInt32(double value);
 
 std::string toLower(std::string_view text);
 

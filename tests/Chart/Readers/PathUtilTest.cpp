@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "PathUtil.h"
+#include "Readers/PathUtil.h"
 
 TEST(PathUtilFraction, ApproximatesWithinTheTolerance)
 {

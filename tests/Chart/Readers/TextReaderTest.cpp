@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TextReader.h"
+#include "Readers/TextReader.h"
 
 namespace {
 

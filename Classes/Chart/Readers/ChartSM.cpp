@@ -1,0 +1,184 @@
+#include "ChartSM.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "ChartMode.h"
+#include "Logger.h"
+#include "ParserSM.h"
+#include "ReaderText.h"
+#include "TextReader.h"
+
+using namespace ReaderText;
+
+namespace {
+
+// The fields of a "#NOTES" value: steps type, description, difficulty,
+// meter, groove values, note data. An empty field keeps its place, so a
+// block without a description still finds its notes.
+std::vector<std::string_view> noteFields(std::string_view value)
+{
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t colon = value.find(':', start);
+        fields.push_back(skipLeadingBlanks(value.substr(start, colon == value.npos ? value.npos : colon - start)));
+        if (colon == value.npos || fields.size() == 6)
+            break;
+        start = colon + 1;
+    }
+    return fields;
+}
+
+}  // namespace
+
+std::string ChartSM::stripValue(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value.compare(i, 2, "//") == 0) {
+            const size_t lineEnd = value.find('\n', i);
+            if (lineEnd == value.npos)
+                break;
+            i = lineEnd;
+            continue;
+        }
+        const char c = value[i];
+        if (c != '\t' && c != '\n' && c != '\r')
+            out += c;
+    }
+    return out;
+}
+
+int ChartSM::columnsForStepsType(std::string_view type)
+{
+    static const std::pair<const char*, int> table[] = {
+        {"kb7-single", 7},   {"dance-single", 4}, {"dance-solo", 6},    {"dance-double", 8},
+        {"dance-couple", 8}, {"pump-single", 5},  {"pump-double", 10},  {"pump-couple", 10},
+        {"ez2-single", 5},   {"ez2-real", 7},     {"ez2-double", 10},   {"para-single", 5},
+    };
+    for (const auto& [name, columns] : table)
+        if (type == name)
+            return columns;
+    return 0;
+}
+
+void ChartSM::addSubChart()
+{
+    MultiChart::addSubChart(new ChartSM, true);
+}
+
+std::unique_ptr<SampleList> ChartSM::loadSamples()
+{
+    auto list = std::make_unique<SampleList>();
+    if (!record.main_audio().empty()) {
+        auto* music = new SampleObject;
+        music->soundName = record.main_audio();
+        music->soundPath = getMusicPath();
+        list->push_back(music);
+    }
+    return list;
+}
+
+int ChartSM::load(const char* path, bool headerOnly)
+{
+    if (isLoaded())
+        return ChartLoad::Ok;
+    unload();
+    if (path) {
+        record.set_path(path);
+        setFolder(chartFolderOf(path));
+    }
+    std::ifstream in(record.path(), std::ios::binary);
+    if (!in)
+        return ChartLoad::Unreadable;
+    record.set_mode(ChartMode::StepMania);
+
+    ParserSM parser;
+    try {
+        TextReader text(&in);
+        text.detectEncoding(true, 65536);
+        std::string statement;
+        uint32_t block = 0;
+        bool done = false;
+        while (!done && text.readLine(statement, ';')) {
+            stripLineEnd(statement);
+            const size_t hash = statement.find('#');
+            const size_t colon = statement.find(':');
+            if (hash == statement.npos || colon == statement.npos || colon < hash || colon + 1 == statement.size())
+                continue;
+            const std::string_view tag = std::string_view(statement).substr(hash, colon - hash);
+            const std::string_view value = std::string_view(statement).substr(colon + 1);
+            if (tag == "#TITLE") {
+                title = value;
+            } else if (tag == "#ARTIST") {
+                artist = value;
+            } else if (tag == "#CREATOR") {
+                record.set_creator(std::string(value));
+            } else if (tag == "#BACKGROUND") {
+                record.set_bgimage(std::string(value));
+            } else if (tag == "#MUSIC") {
+                record.set_main_audio(std::string(value));
+            } else if (tag == "#DISPLAYBPM") {
+                record.set_bpm(static_cast<float>(toDouble(value)));
+            } else if (tag == "#OFFSET") {
+                parser.offset = toDouble(value) * 1000;
+            } else if (tag == "#BPMS") {
+                parser.parsePairs(stripValue(value), false);
+            } else if (tag == "#STOPS") {
+                parser.parsePairs(stripValue(value), true);
+            } else if (tag == "#NOTES") {
+                const uint32_t number = block++;
+                if (!headerOnly && number != record.subindex())
+                    continue;
+                const std::string stripped = stripValue(value);
+                const auto fields = noteFields(stripped);
+                record.set_minbpm(static_cast<float>(parser.lowestBpm));
+                record.set_maxbpm(static_cast<float>(parser.highestBpm));
+                if (headerOnly) {
+                    record.set_column(static_cast<uint32_t>(columnsForStepsType(fields[0])));
+                    if (fields.size() > 2 && !record.locked())
+                        record.set_version(std::string(fields[2]));
+                }
+                const bool hasData = fields.size() > 5;
+                parser.columns = static_cast<int32_t>(record.column());
+                // Notes cannot be timed without a tempo.
+                if (hasData && parser.columns > 0 && !parser.hasData())
+                    return ChartLoad::NoTempo;
+                if (!headerOnly) {
+                    if (hasData)
+                        record.set_notes(parser.parseNotes(notes, fields[5]));
+                    done = true;
+                    continue;
+                }
+                record.set_notes(hasData ? parser.countNotes(fields[5]) : 0);
+                if (!hasData || !parser.hasNoteSpan()) {
+                    unload();
+                    skipSubChart(true);
+                    continue;
+                }
+                record.set_length(static_cast<uint32_t>(clampToInt32(parser.lastNoteTime - parser.firstNoteTime)));
+                if (!(record.bpm() >= 0.000001f)) {
+                    TimePointList sections;
+                    parser.getTimePoints(sections, false);
+                    record.set_bpm(static_cast<float>(parser.mainBpm(sections)));
+                }
+                addSubChart();
+            }
+        }
+    } catch (const std::exception& e) {
+        Logger::getInstance()->log("Parser", "%s", e.what());
+        return ChartLoad::Unreadable;
+    }
+    firstNoteTime = clampToInt32(parser.firstNoteTime);
+    lastNoteEnd = clampToInt32(parser.lastNoteTime);
+    if (!headerOnly) {
+        parser.takeTimePoints(timePoints);
+        std::sort(notes.begin(), notes.end(), HitObject::lessByTime);
+        loaded = true;
+        computeHash(record.path());
+    }
+    dirty = true;
+    return ChartLoad::Ok;
+}
