@@ -8,7 +8,12 @@
 #include "../Sound/WavBuilder.h"
 #include "AudioEngine.h"
 #include "ManualDevice.h"
+#include "PackingUtil.h"
 #include "TestEnvironment.h"
+
+#include <unistd.h>
+
+#include <map>
 
 // Every audio test runs a fresh engine on a manual device: the mix advances only
 // when the test renders, so it is deterministic.
@@ -52,6 +57,23 @@ struct AudioEngineFixture : testing::Test {
         return -1;
     }
 };
+
+// Makes a resource package of the given files (name → bytes) in `folder` and
+// loads it as the default package.
+inline void loadResourcePackage(const std::string& folder, const std::map<std::string, std::string>& files) {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    PackingUtil* packing = PackingUtil::getInstance();
+    ASSERT_EQ(packing->addfile(folder + "skin.bin"), 0);
+    for (const auto& [name, bytes] : files) {
+        std::ofstream(name, std::ios::binary) << bytes;
+        ASSERT_EQ(packing->joinfile(folder + "skin.bin", name, 0), 0);
+    }
+    ASSERT_EQ(chdir(cwd), 0);
+    PackingUtil::destroyInstance();
+    ASSERT_EQ(PackingUtil::getInstance()->load(folder + "skin.bin", true), 0);
+}
 
 // A sine tone of `hz` starting at `silenceMs` with a step onset, 16-bit mono.
 inline WavBuilder toneWav(int rate, double hz, double silenceMs, double toneMs, double amplitude = 0.5) {
