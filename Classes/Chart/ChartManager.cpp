@@ -364,8 +364,9 @@ bool ChartManagerImpl::removeSet(ChartSet* set)
     return set && removeSetByPath(set->record.path());
 }
 
-bool ChartManagerImpl::removeSetByPath(const std::string& path)
+bool ChartManagerImpl::removeSetByPath(const std::string& folder)
 {
+    std::string path = folder;  // the text may belong to the set deleted below
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
     auto found = sets_.find(Util::bkdrHash(path));
     if (found == sets_.end())
