@@ -5,6 +5,7 @@
 
 #include "NoteFactory.h"
 #include "Processor.h"
+#include "ProcessorKey.h"
 
 namespace {
 
@@ -152,6 +153,37 @@ TEST(Processor, SectionWithoutTempoScrollsAtTheReferenceSpeed) {
     t.section(0, 0);
     auto segments = processor.buildSegments(&t.sections, 500);
     EXPECT_EQ((*segments)[0].speed, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProcessorKey, SameResultsInOneCallWithoutReset) {
+    Timeline t = twoTempos(60000);
+    t.ownedNotes.clear();
+    t.notes.clear();
+    t.add(notes::tap(0));
+    HitObject* hold = t.add(notes::hold(59000, 61000));
+    t.add(notes::tap(90000));
+    hold->judgeBits = 0x01;
+    ProcessorKey processor;
+    processor.setTimeline(&t.sections, &t.notes);
+    EXPECT_EQ(processor.getReferenceBeatLength(), 250);
+    std::unique_ptr<SpeedSegmentList> segments;
+    std::unique_ptr<NoteScrollList> positions;
+    ASSERT_TRUE(processor.buildSegments(segments, positions));
+    EXPECT_EQ(segments->size(), 2u);
+    EXPECT_EQ((*positions)[1].startPosition, 29500);
+    EXPECT_EQ((*positions)[1].endPosition, 31000);
+    EXPECT_EQ(processor.getPosition((*segments)[1], 62000), 32000);
+    EXPECT_EQ(hold->judgeBits, 0x01u);
+
+    ProcessorKey empty;
+    TimePointList none;
+    empty.setTimeline(&none, &t.notes);
+    EXPECT_FALSE(empty.buildSegments(segments, positions));
+    EXPECT_EQ(segments, nullptr);
 }
 
 }  // namespace

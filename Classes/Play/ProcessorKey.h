@@ -1,0 +1,27 @@
+#pragma once
+#include <memory>
+
+#include "Processor.h"
+
+// The position processor of the script-driven key view: the same reference
+// tempo, segments and positions as Processor, built in one call and without
+// resetting the notes.
+class ProcessorKey {
+public:
+    virtual double getPosition(const SpeedSegment& segment, double time) const;
+    virtual ~ProcessorKey() = default;
+
+    void setConstantSpeed(bool on) { processor_.setConstantSpeed(on); }
+    // Borrows both lists and computes the reference beat length.
+    void setTimeline(const TimePointList* sections, const HitObjectList* notes);
+    // Fills both lists; false (both left empty) without sections or notes.
+    bool buildSegments(std::unique_ptr<SpeedSegmentList>& segments, std::unique_ptr<NoteScrollList>& positions);
+
+    double getReferenceBeatLength() const { return reference_; }
+
+private:
+    Processor processor_;
+    const TimePointList* sections_ = nullptr;
+    const HitObjectList* notes_ = nullptr;
+    double reference_ = 0;
+};
