@@ -1,10 +1,9 @@
 #include "ConfigDocument.h"
 
 #include "JsonUtil.h"
+#include "WholeFile.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -26,10 +25,7 @@ ConfigDocument::ConfigDocument() : _document(static_cast<rapidjson::MemoryPoolAl
 }
 
 void ConfigDocument::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    JsonUtil::parseRaw(_document, text.str().c_str());
+    JsonUtil::parseRaw(_document, readWholeFile(path).c_str());
     if (_document.HasParseError() || !_document.IsObject()) _document.SetObject();
 }
 
