@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "BinaryStream.h"
+#include "JudgeCodes.h"
+#include "PlayHarness.h"
+
+namespace {
+
+VtChart* someChart() { return reinterpret_cast<VtChart*>(0x1000); }
+
+std::unique_ptr<PlayInfo> info(int level, int32_t mods) {
+    auto i = std::make_unique<PlayInfo>();
+    i->chart = someChart();
+    i->judgeLevel = level;
+    i->mods = mods;
+    return i;
+}
+
+int countCode(const std::vector<Judgement>& judgements, int code) {
+    return static_cast<int>(std::count_if(judgements.begin(), judgements.end(),
+                                          [&](const Judgement& j) { return j.code == code; }));
+}
+
+TEST(HeadlessPlay, AutoPlayGivesFullComboAndTheMaximumScore) {
+    struct Case {
+        int level;
+        int32_t mods;
+        const char* score;
+        uint32_t shown;
+    };
+    // Every best is worth 2000 x multiplier at full bonus.
+    const Case cases[] = {
+        {2, 0, "400000.00", 400000},
+        {4, kModRush | kModConst, "510720.0000000", 510720},
+        {0, kModSlow, "171600.000000", 171600},
+        {1, kModDash | kModLuck, "357000.000000", 357000},
+    };
+    for (const Case& c : cases) {
+        auto chart = KeyChart::generated(7, 200, 150);
+        auto play = info(c.level, c.mods);
+        HeadlessPlay run(*chart, *play);
+        run.run(run.autoInput());
+        Score& score = run.score();
+        EXPECT_EQ(countCode(run.judgements(), kJudgeBest), 200) << c.score;
+        const int ticks = countCode(run.judgements(), kJudgeHoldTick);
+        EXPECT_GT(ticks, 0);
+        EXPECT_EQ(countCode(run.judgements(), kJudgeBest) + ticks, static_cast<int>(run.judgements().size()));
+        EXPECT_TRUE(score.isFullCombo());
+        EXPECT_EQ(score.getMaxCombo(), static_cast<uint32_t>(200 + ticks));
+        EXPECT_EQ(score.getDecimalScore().toString(), c.score);
+        EXPECT_EQ(score.getScore(), c.shown);
+        EXPECT_EQ(score.getGrade(), 1);
+        EXPECT_FLOAT_EQ(score.getAccuracy(), 100.0f);
+        EXPECT_FLOAT_EQ(score.getGauge(), 1.0f);
+        EXPECT_EQ(score.restartCount, 0);
+    }
+}
+
+TEST(HeadlessPlay, PressesAtChosenOffsets) {
+    // (note, press time, expected code) for a tap in every lane, level 2.
+    struct Case {
+        int32_t pressOffset;  // press time - note time
+        int code;
+    };
+    const Case cases[] = {
+        {0, kJudgeBest},   {-35, kJudgeBestEarly}, {36, kJudgeCool}, {-75, kJudgeCoolEarly},
+        {80, kJudgeGood},  {-109, kJudgeGoodEarly}, {110, kJudgeMiss}, {-150, kJudgeMissEarly},
+    };
+    KeyChart chart(8);
+    std::vector<LaneInput> input;
+    for (int i = 0; i < 8; ++i) {
+        int32_t time = 1000 + 1000 * i;
+        chart.tap(i, time);
+        input.push_back({time + cases[i].pressOffset, i, true});
+        input.push_back({time + cases[i].pressOffset + 20, i, false});
+    }
+    std::sort(input.begin(), input.end(), [](const LaneInput& a, const LaneInput& b) { return a.time < b.time; });
+    auto play = info(2, 0);
+    HeadlessPlay run(chart, *play);
+    run.run(input);
+    ASSERT_EQ(run.judgements().size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(run.judgements()[i].code, cases[i].code) << cases[i].pressOffset;
+        EXPECT_EQ(run.judgements()[i].time, 1000 + 1000 * i + cases[i].pressOffset);
+    }
+    EXPECT_EQ(run.score().getCount(kJudgeMiss), 2u);
+    EXPECT_EQ(run.score().getMaxCombo(), 6u);
+    float mean, deviation;
+    run.judge().getOffsetStats(mean, deviation);
+    EXPECT_FLOAT_EQ(mean, (0 + 35 - 36 + 75 - 80 + 109) / 6.0f);
+}
+
+TEST(HeadlessPlay, UnpressedNotesAreMissedAndHoldsCanBeLetGoEarly) {
+    KeyChart chart(4);
+    chart.tap(0, 1000);
+    chart.hold(1, 2000, 3000);
+    auto play = info(2, 0);
+    HeadlessPlay run(chart, *play);
+    run.run({{2000, 1, true}, {2500, 1, false}});
+    std::vector<int> codes;
+    for (const Judgement& j : run.judgements()) codes.push_back(j.code);
+    EXPECT_EQ(codes, (std::vector<int>{kJudgeMiss, kJudgeBest, kJudgeHoldTick, kJudgeHoldTick, kJudgeHoldTick,
+                                       kJudgeHoldTick, kJudgeEarlyRelease}));
+    EXPECT_FALSE(run.score().isFullCombo());
+    EXPECT_EQ(run.score().getBonus(), 100 - 32 + 1 - 32);
+}
+
+// A play with mistakes of every kind, recorded under the given mods.
+std::vector<LaneInput> sloppyInput(const HeadlessPlay& run) {
+    std::vector<LaneInput> input = run.autoInput();
+    for (size_t i = 0; i < input.size(); ++i) {
+        if (input[i].pressed) input[i].time += static_cast<int32_t>((i * 37) % 181) - 90;
+    }
+    input.erase(input.begin() + 10, input.begin() + 14);  // some notes never pressed
+    std::stable_sort(input.begin(), input.end(), [](const LaneInput& a, const LaneInput& b) { return a.time < b.time; });
+    return input;
+}
+
+TEST(HeadlessPlay, ReplayRepeatsThePlayExactly) {
+    for (int32_t mods : std::vector<int32_t>{0, kModLuck, kModFlip | kModHide}) {
+        auto chart = KeyChart::generated(7, 120, 170);
+        auto play = info(3, mods);
+        // A fixed seed in place of the clock, so that the Luck map is known.
+        PlayRecord seedOnly;
+        seedOnly.setSeed(424242 + mods);
+        HeadlessPlay seeded(*chart, *play, &seedOnly);
+        seeded.run(sloppyInput(seeded));
+
+        std::ostringstream out;
+        BinaryStream writer(nullptr, &out);
+        seeded.record().write(writer);
+        std::istringstream in(out.str());
+        BinaryStream reader(&in, nullptr);
+        PlayRecord loaded;
+        ASSERT_TRUE(loaded.read(reader, play->mode));
+        ASSERT_EQ(loaded.getSeed(), 424242 + mods);
+
+        auto replayInfo = info(3, mods);
+        replayInfo->playType = kPlayReplay;
+        HeadlessPlay replay(*chart, *replayInfo, &loaded);
+        replay.replay(loaded);
+
+        EXPECT_EQ(replay.columnMap(), seeded.columnMap()) << mods;
+        EXPECT_EQ(replay.judgements(), seeded.judgements()) << mods;
+        EXPECT_EQ(replay.score().getDecimalScore().toString(), seeded.score().getDecimalScore().toString());
+        for (int code = 0; code < 8; ++code) EXPECT_EQ(replay.score().getCount(code), seeded.score().getCount(code));
+        EXPECT_EQ(replay.score().getMaxCombo(), seeded.score().getMaxCombo());
+        EXPECT_EQ(replay.score().getGauge(), seeded.score().getGauge());
+        ASSERT_EQ(replay.record().getCells().size(), seeded.record().getCells().size());
+        for (size_t i = 0; i < replay.record().getCells().size(); ++i) {
+            auto* a = static_cast<PlayRecord::RecordCellKey*>(seeded.record().getCells()[i]);
+            auto* b = static_cast<PlayRecord::RecordCellKey*>(replay.record().getCells()[i]);
+            EXPECT_EQ(a->time, b->time);
+            EXPECT_EQ(a->type, b->type);
+            EXPECT_EQ(a->flag, b->flag);
+        }
+        // The play had every kind of judgement.
+        EXPECT_GT(seeded.score().getCount(kJudgeMiss), 0u);
+        EXPECT_GT(seeded.score().getCount(kJudgeCool), 0u);
+        EXPECT_GT(seeded.score().getCount(kJudgeGood), 0u);
+    }
+}
+
+TEST(HeadlessPlay, LuckAndFlipColumnMaps) {
+    auto chart = KeyChart::generated(7, 10, 200);
+    auto flip = info(2, kModFlip);
+    HeadlessPlay flipped(*chart, *flip);
+    EXPECT_EQ(flipped.columnMap(), (std::vector<int>{6, 5, 4, 3, 2, 1, 0}));
+
+    std::set<std::vector<int>> maps;
+    for (int64_t seed : {1, 2, 3, 1}) {
+        PlayRecord record;
+        record.setSeed(seed);
+        auto luck = info(2, kModLuck);
+        HeadlessPlay a(*chart, *luck, &record);
+        HeadlessPlay b(*chart, *luck, &record);
+        EXPECT_EQ(a.columnMap(), b.columnMap());
+        std::vector<int> sorted = a.columnMap();
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+        maps.insert(a.columnMap());
+    }
+    EXPECT_EQ(maps.size(), 3u);  // three seeds, three maps
+}
+
+TEST(HeadlessPlay, ConstModScrollsAtTheSameSpeedEverywhere) {
+    KeyChart chart(4, 500);
+    auto fast = std::make_unique<TimePoint>();
+    fast->start = 2000;
+    fast->msPerBeat = 250;
+    chart.sections.push_back(fast.get());
+    chart.ownedSections.push_back(std::move(fast));
+    chart.tap(0, 1000);
+    chart.tap(1, 3000);
+    chart.tap(2, 5000);
+    auto normal = info(2, 0);
+    HeadlessPlay scrolled(chart, *normal);
+    EXPECT_EQ(scrolled.positions()[2].startPosition, 2000 * 0.5 + 3000);  // the fast section is the reference
+    auto constant = info(2, kModConst);
+    HeadlessPlay flat(chart, *constant);
+    EXPECT_EQ(flat.positions()[2].startPosition, 5000);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "HitObject.h"
+#include "JudgeKey.h"
+#include "PlayInfo.h"
+#include "PlayRecord.h"
+#include "Processor.h"
+#include "Score.h"
+#include "TimePoint.h"
+
+// A key chart built in code: one tempo section and notes in lanes.
+struct KeyChart {
+    int keyCount = 7;
+    std::vector<std::unique_ptr<TimePoint>> ownedSections;
+    std::vector<std::unique_ptr<HitObjectMania>> ownedNotes;
+    TimePointList sections;
+    HitObjectList notes;
+
+    explicit KeyChart(int keys, double msPerBeat = 500);
+    HitObjectMania* tap(int lane, int32_t time);
+    HitObjectMania* hold(int lane, int32_t start, int32_t end);
+    // count notes spread over the lanes every step ms; every fifth a hold.
+    static std::unique_ptr<KeyChart> generated(int keys, int count, int32_t step);
+};
+
+// One press or release of a lane at a judge time.
+struct LaneInput {
+    int32_t time;
+    int lane;
+    bool pressed;
+};
+
+// One judgement as the layer reports it.
+struct Judgement {
+    int32_t time;
+    int code;
+    bool operator==(const Judgement&) const = default;
+};
+
+// A play of a key chart without a screen: frames at a fixed step, lane input
+// at chosen times, through the key judge, the score, the play record and the
+// position processor, with the Luck and Flip column maps of the column layers.
+class HeadlessPlay {
+public:
+    static constexpr int32_t kFrameStep = 16;     // ms per frame
+    static constexpr int32_t kGiveUp = 250;       // a note still unjudged this late is missed
+    static constexpr int32_t kLeadIn = 2000;      // the play starts this long before the first note
+
+    // A live play stamps a new record; a replay reuses the given record's seed.
+    HeadlessPlay(KeyChart& chart, PlayInfo& info, const PlayRecord* replay = nullptr);
+
+    // Presses every note at its time and releases every hold at its end.
+    std::vector<LaneInput> autoInput() const;
+    // Plays the input (sorted by time) to the end of the chart.
+    void run(const std::vector<LaneInput>& input);
+    // Plays the recorded cells of a record.
+    void replay(const PlayRecord& record);
+
+    const std::vector<Judgement>& judgements() const { return judgements_; }
+    Score& score() { return score_; }
+    PlayRecord& record() { return record_; }
+    JudgeKey& judge() { return judge_; }
+    const std::vector<int>& columnMap() const { return columnMap_; }
+    const NoteScrollList& positions() const { return *positions_; }
+
+private:
+    void buildColumnMap();
+    void laneInput(const LaneInput& input);
+    void frame(int32_t time);
+    void report(int32_t time, int code);
+
+    KeyChart& chart_;
+    PlayInfo& info_;
+    JudgeKey judge_;
+    Score score_;
+    PlayRecord record_;
+    std::unique_ptr<SpeedSegmentList> segments_;
+    std::unique_ptr<NoteScrollList> positions_;
+    std::vector<int> columnMap_;
+    std::vector<Judgement> judgements_;
+};
