@@ -74,13 +74,15 @@ void Renderer::render() {
 }
 
 void Renderer::visitQueue(int queue) {
-    // Copied: a group's commands are sorted on their own, and sorting must
-    // not disturb queues that are still being walked.
-    std::vector<RenderCommand*> commands = _queues[static_cast<size_t>(queue)];
-    std::stable_sort(commands.begin(), commands.end(), [](const RenderCommand* a, const RenderCommand* b) {
+    auto byOrder = [](const RenderCommand* a, const RenderCommand* b) {
         return a->getGlobalOrder() < b->getGlobalOrder();
-    });
-    for (RenderCommand* command : commands) {
+    };
+    std::vector<RenderCommand*>& sorted = _queues[static_cast<size_t>(queue)];
+    if (!std::is_sorted(sorted.begin(), sorted.end(), byOrder))
+        std::stable_sort(sorted.begin(), sorted.end(), byOrder);
+    // By index: a custom command may add queues, moving the vectors.
+    for (size_t i = 0; i < _queues[static_cast<size_t>(queue)].size(); ++i) {
+        RenderCommand* command = _queues[static_cast<size_t>(queue)][i];
         switch (command->getType()) {
             case RenderCommand::Type::TRIANGLES_COMMAND:
                 append(*static_cast<TrianglesCommand*>(command));
@@ -160,7 +162,9 @@ void Renderer::flush() {
                      _verts.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(GLuint)),
                      _indices.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indices.size()), GL_UNSIGNED_INT, nullptr);
+        // The range spares the driver a scan of the indices.
+        glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(_verts.size() - 1),
+                            static_cast<GLsizei>(_indices.size()), GL_UNSIGNED_INT, nullptr);
         glBindVertexArray(0);
         ++_drawnBatches;
         _drawnVertices += _verts.size();
