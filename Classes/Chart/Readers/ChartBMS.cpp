@@ -333,10 +333,15 @@ void timeNotes(const ParserBMS& parser, HitObjectList& notes, int shift)
         auto* column = static_cast<HitObjectMania*>(note);
         column->setColumn(static_cast<uint8_t>(column->column + shift));
         place(note->start);
-        if (note->flags & NoteFlag::Hold)
+        // A long note whose end never comes, or comes before its start (lines
+        // out of order), is played as a plain note.
+        const bool closed = note->end.pos.denominator != 0;
+        if (note->flags & NoteFlag::Hold && closed)
             place(note->end);
-        else
+        if (!(note->flags & NoteFlag::Hold) || !closed || note->end.time < note->start.time) {
+            note->flags = NoteFlag::Tap;
             copyNotePosition(note->start, note->end);
+        }
     }
 }
 

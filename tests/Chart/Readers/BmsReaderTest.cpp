@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <tuple>
+
+#include "ReaderTestSupport.h"
+#include "Readers/ChartBMS.h"
+
+using namespace readertest;
+
+namespace {
+
+std::unique_ptr<ChartBMS> headerLoad(const std::string& fileName, const std::string& text, int* code)
+{
+    auto chart = std::make_unique<ChartBMS>();
+    *code = chart->load(writeChart(fileName, text).c_str(), true);
+    return chart;
+}
+
+std::vector<int> columnsOf(VtChart& chart)
+{
+    std::vector<int> columns;
+    for (const NoteRow& row : rowsOf(chart))
+        columns.push_back(row.lane);
+    return columns;
+}
+
+}  // namespace
+
+TEST(BmsReader, HeaderLoadNamesTheVersion)
+{
+    struct Case {
+        std::string file, header;
+        std::string title, version;
+    };
+    const Case cases[] = {
+        {"x.bms", "#TITLE Song [Hyper]\n", "Song ", "Hyper"},
+        {"x.bms", "#TITLE Song\n#DIFFICULTY 4\n#PLAYLEVEL 7\n", "Song", "Another(Lv.7)"},
+        {"x.bms", "#TITLE Song\n#DIFFICULTY 0\n", "Song", ""},
+        {"my chart.bme", "#TITLE Song\n", "Song", "my chart"},
+        {"xy.bms", "#TITLE [Only]\n", "[Only]", "xy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        int code;
+        auto chart = headerLoad(c.file, c.header + "#BPM 120\n#00111:01\n", &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(chart->title, c.title);
+        EXPECT_EQ(chart->record.version(), c.version);
+    }
+}
+
+TEST(BmsReader, HeaderLoadFillsTheRecord)
+{
+    int code;
+    auto chart = headerLoad("x.bms", "#BPM 120\n#BPM01 240\n#00111:0101\n#00308:01\n#00312:01\n", &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(chart->record.mode(), 0x10u);
+    EXPECT_EQ(chart->record.notes(), 3u);
+    EXPECT_EQ(chart->record.column(), 2u);  // columns 1 and 2 without the scratch
+    EXPECT_FLOAT_EQ(chart->record.bpm(), 120);
+    EXPECT_FLOAT_EQ(chart->record.minbpm(), 120);
+    EXPECT_FLOAT_EQ(chart->record.maxbpm(), 240);
+    EXPECT_EQ(chart->record.length(), 4000u);  // measure 1 at 2000 ms, measure 3 at 6000 ms
+    EXPECT_TRUE(chart->getNotes().empty());
+}
+
+TEST(BmsReader, ColumnsFollowTheChannels)
+{
+    struct Case {
+        std::string file, lines;
+        int code;
+        std::vector<int> columns;
+        unsigned recordColumns;
+    };
+    const Case cases[] = {
+        {"a.bme", "#00111:01\n#00115:01\n#00118:01\n#00119:01\n#00116:01\n", 0, {0, 1, 5, 6, 7}, 8},
+        {"a.bme", "#00111:01\n#00115:01\n#00118:01\n#00119:01\n", 0, {0, 4, 5, 6}, 7},
+        {"a.bms", "#00117:01\n#00115:01\n", 0, {4, 4}, 5},  // 7 and 5 share a column
+        {"a.pms", "#00113:01\n#00114:01\n#00115:01\n#00122:01\n#00123:01\n", 0, {0, 1, 2, 3, 4}, 5},
+        {"a.pms", "#00111:01\n#00125:01\n", 0, {0, 8}, 9},
+        // Button 1 unused but button 2 used: no note leaves the chart.
+        {"a.pms", "#00112:01\n#00113:01\n", 0, {0, 1}, 5},
+        {"a.pms", "#00113:01\n#00117:01\n", -1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.lines);
+        const std::string path = writeChart(c.file, "#BPM 120\n" + c.lines);
+        int code;
+        auto chart = loadChart(path, 0, &code);
+        ASSERT_EQ(code, c.code);
+        if (code != 0)
+            continue;
+        EXPECT_EQ(columnsOf(*chart), c.columns);
+        EXPECT_EQ(chart->record.column(), c.recordColumns);
+    }
+}
+
+TEST(BmsReader, LongNotes)
+{
+    struct Case {
+        std::string lines;
+        std::vector<NoteRow> notes;
+        unsigned counted;
+    };
+    const Case cases[] = {
+        {"#00151:AA00AA00\n#00251:AA\n", {{2000, 3000, 0, "hold"}, {4000, 4000, 0, "tap"}}, 2},
+        {"#LNOBJ ZZ\n#00111:AA00ZZ00\n", {{2000, 3000, 0, "hold"}}, 1},
+        {"#LNTYPE 1\n#00111:AA00ZZ00\n", {{2000, 2000, 0, "tap"}, {3000, 3000, 0, "tap"}}, 2},
+        // An end that the file writes before its start leaves a plain note.
+        {"#00251:AA\n#00151:AA\n", {{4000, 4000, 0, "tap"}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const std::string path = writeChart("l.bms", "#BPM 120\n" + c.lines);
+        int code;
+        auto header = std::make_unique<ChartBMS>();
+        ASSERT_EQ(header->load(path.c_str(), true), 0);
+        EXPECT_EQ(header->record.notes(), c.counted);
+        auto chart = loadChart(path, 0, &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(rowsOf(*chart), c.notes);
+    }
+}
+
+TEST(BmsReader, SidesOfADoubleChart)
+{
+    const std::string path = writeChart("d.bme", "#BPM 120\n#WAV01 a.wav\n#00121:01\n");
+    int code;
+    auto chart = loadChart(path, 0, &code);
+    EXPECT_EQ(code, -4);
+    auto* bms = static_cast<ChartBMS*>(chart.get());
+    EXPECT_TRUE(bms->hasSecondSide);
+    bms->playSecondSide = true;
+    EXPECT_EQ(bms->load(nullptr, false), 0);
+    EXPECT_EQ(rowsOf(*bms), (std::vector<NoteRow>{{2000, 2000, 0, "tap"}}));
+    bms->playSecondSide = false;
+    EXPECT_FALSE(bms->isLoaded());
+}
+
+TEST(BmsReader, SoundsImagesAndBackgroundEvents)
+{
+    const std::string text = "#BPM 120\n#WAV01 sub\\kick.wav\n#WAV02 sub\xC2\xA5kick.wav\n#WAV01 other.wav\n"
+                             "#BMP01 back.png\n#BMP02 movie.mpg\n"
+                             "#00111:0102\n#00101:01\n#00104:0102\n#00107:03\n#00112:03\n#WAV03 late.wav\n";
+    const std::string path = writeChart("sounds.bms", text);
+    const std::string folder = chartFolderOf(path);
+    std::filesystem::create_directory(folder + "sub");
+    std::ofstream(folder + "sub/kick.ogg") << "x";
+    std::ofstream(folder + "late.wav") << "x";
+    int code;
+    auto chart = loadChart(path, 0, &code);
+    ASSERT_EQ(code, 0);
+    auto* bms = static_cast<ChartBMS*>(chart.get());
+    const std::string kick = folder + "sub/kick.ogg";
+    EXPECT_EQ(bms->resolveFile("01"), kick);
+    EXPECT_EQ(bms->resolveFile("02"), kick);
+    EXPECT_EQ(bms->resolveFile(""), "");
+    EXPECT_EQ(bms->resolveFile("03"), folder + "late.wav");
+    ASSERT_EQ(bms->getNotes().size(), 3u);
+    // "03" is defined after the line that uses it: its note has no sound.
+    for (const HitObject* note : bms->getNotes())
+        EXPECT_EQ(note->soundPath, note->soundName == "03" ? "" : kick);
+    ASSERT_EQ(bms->getSamples().size(), 1u);
+    EXPECT_EQ(bms->getSamples()[0]->time, 2000);
+
+    std::multiset<std::tuple<int, int, std::string>> events;
+    for (const BGAItem* item : bms->getBgaItems())
+        events.insert({item->time, item->layer, item->file});
+    const std::multiset<std::tuple<int, int, std::string>> expected{
+        {2000, 1, "back.png"}, {3000, 1 | 0x40, ""}, {2000, 2 | 0x40, ""}};
+    EXPECT_EQ(events, expected);
+}
+
+TEST(BmsReader, SampleListCoversBothSides)
+{
+    const std::string path = writeChart("s.bme", "#BPM 120\n#WAV01 a\n#WAV02 b\n#00101:01\n#00111:02\n#00221:0102\n");
+    std::ofstream(chartFolderOf(path) + "a.wav") << "x";
+    std::ofstream(chartFolderOf(path) + "b.ogg") << "x";
+    ChartBMS chart;
+    ASSERT_EQ(chart.load(path.c_str(), true), 0);
+    auto samples = chart.loadSamples();
+    ASSERT_TRUE(samples);
+    std::vector<int> times;
+    for (SampleObject* s : *samples) {
+        times.push_back(s->time);
+        delete s;
+    }
+    EXPECT_EQ(times, (std::vector<int>{2000, 2000, 4000, 5000}));
+}
+
+TEST(BmsReader, FailuresAndCodes)
+{
+    struct Case {
+        std::string text;
+        int header;
+    };
+    const Case cases[] = {
+        {"#TITLE no notes\n#BPM 120\n", -1},
+        {"#00111:01\n", -1},           // no tempo
+        {"#BPM 0\n#00111:01\n", -1},   // a tempo that cannot be played
+        {"#BPM 120\n#00111:00\n", 0},  // a note line without notes still counts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int code;
+        headerLoad("f.bms", c.text, &code);
+        EXPECT_EQ(code, c.header);
+    }
+    int code;
+    auto empty = loadChart(writeChart("e.bms", "#BPM 120\n#00111:00\n"), 0, &code);
+    EXPECT_EQ(code, -4);
+}
