@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "HitObject.h"
 
@@ -22,6 +23,20 @@ std::unique_ptr<T> hold(int32_t start, int32_t end) {
     note->flags = NoteFlag::Tap | NoteFlag::Hold;
     return note;
 }
+
+// A chart note list that owns its notes.
+struct OwnedNotes {
+    std::vector<std::unique_ptr<HitObject>> owned;
+    HitObjectList list;
+
+    template <typename T>
+    T* add(std::unique_ptr<T> note) {
+        T* raw = note.get();
+        list.push_back(raw);
+        owned.push_back(std::move(note));
+        return raw;
+    }
+};
 
 inline std::unique_ptr<HitObjectTaiko> taiko(int32_t type, int32_t start, int32_t end = -1) {
     auto note = std::make_unique<HitObjectTaiko>();

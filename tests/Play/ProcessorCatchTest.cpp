@@ -6,21 +6,19 @@
 
 #include "AutoCatcher.h"
 #include "Logger.h"
+#include "NoteFactory.h"
 #include "ProcessorCatch.h"
 #include "Readers/HitObjectSlider.h"
 
 namespace {
 
-struct CatchChart {
-    std::vector<std::unique_ptr<HitObject>> owned;
-    HitObjectList list;
-
+struct CatchChart : notes::OwnedNotes {
     HitObjectOsu* fruit(int32_t x, int32_t time) {
         auto note = std::make_unique<HitObjectOsu>();
         note->x = x;
         note->start.time = time;
         note->end.time = time;
-        return keep(std::move(note));
+        return add(std::move(note));
     }
     HitObjectOsu* spinner(int32_t start, int32_t end) {
         auto note = std::make_unique<HitObjectOsu>();
@@ -28,14 +26,7 @@ struct CatchChart {
         note->x = 256;
         note->start.time = start;
         note->end.time = end;
-        return keep(std::move(note));
-    }
-    template <typename T>
-    T* keep(std::unique_ptr<T> note) {
-        T* raw = note.get();
-        list.push_back(raw);
-        owned.push_back(std::move(note));
-        return raw;
+        return add(std::move(note));
     }
 };
 
@@ -176,7 +167,7 @@ TEST(ProcessorCatch, CatchSlideGivesItsHeadAndAnEndFruit) {
     slide->end.time = 1500;
     slide->end.pos.numerator = 1;
     slide->end.pos.denominator = 3;
-    chart.keep(std::move(slide));
+    chart.add(std::move(slide));
     ProcessorCatch processor;
     uint32_t count = 0;
     auto list = processor.buildNotes(chart.list, count);
@@ -206,7 +197,7 @@ TEST(ProcessorCatch, SliderGivesSpanFruitsDropletsAndAnEndFruit) {
     slider->velocityRatio = 1;
     slider->tickRate = 1;
     slider->controlPoints = {{300, 100}};
-    chart.keep(std::move(slider));
+    chart.add(std::move(slider));
     ProcessorCatch processor;
     uint32_t count = 0;
     auto list = processor.buildNotes(chart.list, count);
@@ -233,7 +224,7 @@ TEST(ProcessorCatch, SliderWithoutRepeatsAddsNothing) {
     slider->end.time = 100;
     slider->repeatCount = 0;
     slider->controlPoints = {{10, 10}};
-    chart.keep(std::move(slider));
+    chart.add(std::move(slider));
     uint32_t count = 9;
     auto list = ProcessorCatch().buildNotes(chart.list, count);
     ASSERT_NE(list, nullptr);

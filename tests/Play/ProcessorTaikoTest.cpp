@@ -32,18 +32,7 @@ TEST(ProcessorTaiko, TypesOfOsuObjects) {
     EXPECT_EQ(ProcessorTaiko::getNoteType(notes::taiko(9, 0).get()), 9);
 }
 
-// Owns a chart note list.
-struct ChartNotes {
-    std::vector<std::unique_ptr<HitObject>> owned;
-    HitObjectList list;
-    template <typename T>
-    T* add(std::unique_ptr<T> note) {
-        T* raw = note.get();
-        list.push_back(raw);
-        owned.push_back(std::move(note));
-        return raw;
-    }
-};
+using ChartNotes = notes::OwnedNotes;
 
 std::vector<int32_t> typesOf(const std::vector<std::unique_ptr<HitObjectTaiko>>& notes) {
     std::vector<int32_t> types;
