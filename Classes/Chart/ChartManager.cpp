@@ -13,6 +13,12 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <set>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -31,27 +37,39 @@ uint32_t now()
 
 bool isFolder(const std::string& path)
 {
-    return FileSystemUtil::isDirectory(path, false);
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
 }
 
 // The newest modification time (seconds) of the folder, its sub-folders and
 // their chart files: a song folder changed since its set was scanned has a
-// newer one than the set's time.
+// newer one than the set's time. Runs for every known song folder of every
+// scan, so it reads the folder through one descriptor.
 int64_t newestChange(const std::string& folder)
 {
-    auto newest = static_cast<int64_t>(FileSystemUtil::getModificationTime(folder));
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.empty() || name[0] == '.')
-            continue;
-        fs::file_status status = it->symlink_status(ec);
-        std::string path = folder + name;
-        if (fs::is_directory(status))
-            newest = std::max(newest, newestChange(path + "/"));
-        else if (fs::is_regular_file(status) && FileSystemUtil::isChartFile(name))
-            newest = std::max(newest, static_cast<int64_t>(FileSystemUtil::getModificationTime(path)));
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat info;
+    int64_t newest = fstat(fd, &info) == 0 ? static_cast<int64_t>(info.st_mtime) : 0;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return newest;
     }
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.')
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN && fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+        if (type == DT_DIR)
+            newest = std::max(newest, newestChange(folder + name + "/"));
+        else if (type == DT_REG && FileSystemUtil::isChartFile(name) && fstatat(fd, name, &info, 0) == 0)
+            newest = std::max(newest, static_cast<int64_t>(info.st_mtime));
+    }
+    closedir(dir);
     return newest;
 }
 
@@ -178,9 +196,10 @@ void ChartManagerImpl::runScan()
         std::lock_guard<std::recursive_mutex> lock(libraryMutex());
         folders = folders_;
     }
+    std::set<uint64_t> seen;
     for (const std::string& folder : folders)
-        scanFolder(folder, true);
-    dropVanishedSets();
+        walkFolder(folder, true, &seen);
+    dropVanishedSets(folders, seen);
     {
         std::lock_guard<std::recursive_mutex> lock(libraryMutex());
         updateList();
@@ -190,6 +209,11 @@ void ChartManagerImpl::runScan()
 }
 
 void ChartManagerImpl::scanFolder(const std::string& folder, bool besideFile)
+{
+    walkFolder(folder, besideFile, nullptr);
+}
+
+void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, std::set<uint64_t>* seen)
 {
     Logger::getInstance()->log("CM", "scan folder %s", folder.c_str());
     std::error_code ec;
@@ -205,8 +229,9 @@ void ChartManagerImpl::scanFolder(const std::string& folder, bool besideFile)
         if (name.empty() || name[0] == '.')
             continue;
         std::string path = base + name;
-        fs::file_status status = it->symlink_status(ec);
-        if (fs::is_regular_file(status)) {
+        if (it->is_symlink(ec))
+            continue;
+        if (it->is_regular_file(ec)) {
             Logger::getInstance()->log("CM", "single file %s", path.c_str());
             if (!FileSystemUtil::isPackageFile(path)) {
                 Logger::getInstance()->log("CM", "not zip file");
@@ -217,12 +242,16 @@ void ChartManagerImpl::scanFolder(const std::string& folder, bool besideFile)
                 continue;
             fs::remove(path, ec);
             // Unpacked files may keep old times: a known set is read again in full.
-            reloadFolder(unpacked);
+            ChartSet* set = reloadFolder(unpacked);
+            if (seen && set)
+                seen->insert(Util::bkdrHash(set->record.path()));
             continue;
-        } else if (!fs::is_directory(status)) {
+        } else if (!it->is_directory(ec)) {
             continue;
         }
         path = Util::normalizePath(path, true);
+        if (seen)
+            seen->insert(Util::bkdrHash(path));
         ChartSet* known = nullptr;
         {
             std::lock_guard<std::recursive_mutex> lock(libraryMutex());
@@ -250,16 +279,21 @@ void ChartManagerImpl::refreshSet(ChartSet* set)
     dirty_ = true;
 }
 
-void ChartManagerImpl::dropVanishedSets()
+void ChartManagerImpl::dropVanishedSets(const std::vector<std::string>& folders, const std::set<uint64_t>& seen)
 {
+    std::set<std::string> walked;
+    for (const std::string& folder : folders)
+        walked.insert(Util::normalizePath(folder, true));
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
     UnqDB* store = DBManager::getInstance()->getStore(DBManager::Song);
     for (auto it = sets_.begin(); it != sets_.end();) {
-        if (isFolder(it->second->record.path())) {
+        const std::string& path = it->second->record.path();
+        bool inWalkedFolder = walked.count(FileSystemUtil::getParentDirectory(path)) != 0;
+        if (seen.count(it->first) != 0 || !inWalkedFolder || isFolder(path)) {
             ++it;
             continue;
         }
-        Logger::getInstance()->log("CM", "Bad meta %s", it->second->record.path().c_str());
+        Logger::getInstance()->log("CM", "Bad meta %s", path.c_str());
         list_.erase(std::remove(list_.begin(), list_.end(), it->second), list_.end());
         delete it->second;
         if (store)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,10 @@ private:
 
     void runScan();
     void refreshSet(ChartSet* set);
-    void dropVanishedSets();
+    // The walk of one library folder; seen collects the keys of the song folders met.
+    void walkFolder(const std::string& folder, bool besideFile, std::set<uint64_t>* seen);
+    // Drops the sets of the walked folders whose song folder is gone.
+    void dropVanishedSets(const std::vector<std::string>& folders, const std::set<uint64_t>& seen);
     void insertSet(uint64_t key, ChartSet* set);
     std::string unpackPackage(const std::string& package, bool besideFile);
 

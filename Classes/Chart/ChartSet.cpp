@@ -159,11 +159,12 @@ void ChartSet::listChartFiles(const std::string& folder, std::vector<std::string
         std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.')
             continue;
-        fs::file_status status = it->symlink_status(ec);
-        if (fs::is_regular_file(status)) {
+        if (it->is_symlink(ec))
+            continue;
+        if (it->is_regular_file(ec)) {
             if (FileSystemUtil::isChartFile(name))
                 out.push_back(folder + name);
-        } else if (fs::is_directory(status)) {
+        } else if (it->is_directory(ec)) {
             listChartFiles(folder + name + "/", out);
         }
     }
