@@ -105,6 +105,11 @@ GLView::~GLView() {
     if (g_view == this) g_view = nullptr;
     CC_SAFE_RELEASE(_touch);
     if (_mainWindow) glfwDestroyWindow(_mainWindow);
+    // The window's view owns GLFW: later views start it afresh.
+    if (_ownsGlfw && g_glfwReady) {
+        glfwTerminate();
+        g_glfwReady = false;
+    }
 }
 
 GLView* GLView::create(const std::string& viewName) {
@@ -146,6 +151,8 @@ bool GLView::initWithRect(const std::string& viewName, const Rect& rect, float f
 }
 
 bool GLView::initWithFullScreen(const std::string& viewName) {
+    if (!ensureGlfw()) return false;
+    _ownsGlfw = true;
     Size monitor = primaryMonitorSize();
     if (monitor.width <= 0.0f || monitor.height <= 0.0f) return false;
     return openWindow(viewName, static_cast<int>(monitor.width), static_cast<int>(monitor.height), true);
@@ -153,6 +160,7 @@ bool GLView::initWithFullScreen(const std::string& viewName) {
 
 bool GLView::openWindow(const std::string& viewName, int width, int height, bool fullScreen) {
     if (!ensureGlfw()) return false;
+    _ownsGlfw = true;
     _viewName = viewName;
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);

@@ -119,6 +119,7 @@ protected:
 
     std::string _viewName;
     GLFWwindow* _mainWindow = nullptr;
+    bool _ownsGlfw = false;
     bool _shouldClose = false;
     Size _screenSize;
     Size _designResolutionSize;
