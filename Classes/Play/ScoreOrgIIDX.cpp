@@ -39,7 +39,7 @@ double ScoreOrgIIDX::gaugeChange(int code) const {
 }
 
 void ScoreOrgIIDX::addResult(int code) {
-    if (code == kJudgeHoldTick || code == kJudgeNothing) return;
+    if (code < 0 || code == kJudgeHoldTick || code == kJudgeNothing) return;
     countCombo(code);
     int points = 0;
     switch (code) {

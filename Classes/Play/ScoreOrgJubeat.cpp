@@ -29,7 +29,7 @@ void ScoreOrgJubeat::setNoteCount(uint32_t count) {
 }
 
 void ScoreOrgJubeat::addResult(int code) {
-    if (code == kJudgeNothing) return;
+    if (code < 0 || code == kJudgeNothing) return;  // not judge results
     if (code == kJudgeHoldTick) {
         ++combo_;
         raiseMaxCombo();

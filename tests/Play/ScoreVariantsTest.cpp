@@ -83,6 +83,7 @@ TEST(ScoreOrgJubeat, OtherCodesOnlyBreakTheCombo) {
     ScoreOrgJubeat ticks;
     ticks.addResult(kJudgeHoldTick);
     ticks.addResult(kJudgeNothing);
+    ticks.addResult(-1);
     EXPECT_EQ(ticks.getCombo(), 1u);
     EXPECT_EQ(ticks.getJudgedCount(), 0u);
 }
@@ -168,7 +169,7 @@ TEST(ScoreOrgIIDX, PointsCountersAndCombo) {
     ScoreOrgIIDX score;
     score.setNoteCount(10);
     for (int code : {kJudgeBest, kJudgeCool, kJudgeGood, kJudgeBad, kJudgeHeadOutside, kJudgeMiss,
-                     kJudgeHoldTick, kJudgeNothing, kJudgeMissEarly, kJudgeComboBreak})
+                     kJudgeHoldTick, kJudgeNothing, -1, kJudgeMissEarly, kJudgeComboBreak})
         score.addResult(code);
     EXPECT_EQ(score.getScore(), 3u);
     EXPECT_EQ(score.getCount(kJudgeBest), 1u);
