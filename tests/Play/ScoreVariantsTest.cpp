@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "JudgeCodes.h"
 #include "ScoreOrgIIDX.h"
 #include "ScoreOrgJubeat.h"
@@ -168,7 +170,7 @@ TEST(ScoreOrgIIDX, StartGaugeOfTheLevelLastsUntilTheFirstReset) {
 TEST(ScoreOrgIIDX, PointsCountersAndCombo) {
     ScoreOrgIIDX score;
     score.setNoteCount(10);
-    for (int code : {kJudgeBest, kJudgeCool, kJudgeGood, kJudgeBad, kJudgeHeadOutside, kJudgeMiss,
+    for (int code : std::vector<int>{kJudgeBest, kJudgeCool, kJudgeGood, kJudgeBad, kJudgeHeadOutside, kJudgeMiss,
                      kJudgeHoldTick, kJudgeNothing, -1, kJudgeMissEarly, kJudgeComboBreak})
         score.addResult(code);
     EXPECT_EQ(score.getScore(), 3u);
