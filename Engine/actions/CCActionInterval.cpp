@@ -21,19 +21,24 @@ T* make(const std::vector<FiniteTimeAction*>& actions) {
     return createAndInit<T>(actions);
 }
 
-void retainAll(const std::vector<FiniteTimeAction*>& actions) {
-    for (FiniteTimeAction* a : actions) a->retain();
-}
-
-void releaseAll(const std::vector<FiniteTimeAction*>& actions) {
-    for (FiniteTimeAction* a : actions) a->release();
-}
-
 uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
     return static_cast<uint8_t>(from + (static_cast<int>(to) - from) * t);
 }
 
 }  // namespace
+
+// ---- ActionList ----
+
+ActionList::~ActionList() {
+    for (FiniteTimeAction* a : _actions) a->release();
+}
+
+bool ActionList::holdActions(const std::vector<FiniteTimeAction*>& actions) {
+    if (actions.empty() || std::find(actions.begin(), actions.end(), nullptr) != actions.end()) return false;
+    _actions = actions;
+    for (FiniteTimeAction* a : _actions) a->retain();
+    return true;
+}
 
 // ---- Sequence ----
 
@@ -52,9 +57,7 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    if (actions.empty() || std::find(actions.begin(), actions.end(), nullptr) != actions.end()) return false;
-    _actions = actions;
-    retainAll(_actions);
+    if (!holdActions(actions)) return false;
     float total = 0.0f;
     for (FiniteTimeAction* a : _actions) {
         _starts.push_back(total);
@@ -62,8 +65,6 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     }
     return initWithDuration(total);
 }
-
-Sequence::~Sequence() { releaseAll(_actions); }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -113,15 +114,11 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return mak
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) { return make<Spawn>({one, two}); }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    if (actions.empty() || std::find(actions.begin(), actions.end(), nullptr) != actions.end()) return false;
-    _actions = actions;
-    retainAll(_actions);
+    if (!holdActions(actions)) return false;
     float longest = 0.0f;
     for (FiniteTimeAction* a : _actions) longest = std::max(longest, a->getDuration());
     return initWithDuration(longest);
 }
-
-Spawn::~Spawn() { releaseAll(_actions); }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -7,43 +7,51 @@
 
 namespace cocos2d {
 
+// An action made of other actions, which it holds (one reference each).
+class ActionList : public ActionInterval {
+public:
+    ~ActionList() override;
+
+protected:
+    // False for an empty list or one with a null entry.
+    bool holdActions(const std::vector<FiniteTimeAction*>& actions);
+
+    std::vector<FiniteTimeAction*> _actions;
+};
+
 // Runs its actions one after another.
-class Sequence : public ActionInterval {
+class Sequence : public ActionList {
 public:
     // The list ends with nullptr.
     static Sequence* create(FiniteTimeAction* first, ...);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     static Sequence* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    ~Sequence() override;
 
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
 private:
-    std::vector<FiniteTimeAction*> _actions;
     std::vector<float> _starts;
     size_t _current = 0;
     bool _currentStarted = false;
 };
 
 // Runs its actions together; lasts as long as the longest.
-class Spawn : public ActionInterval {
+class Spawn : public ActionList {
 public:
     // The list ends with nullptr.
     static Spawn* create(FiniteTimeAction* first, ...);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     static Spawn* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    ~Spawn() override;
 
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
 private:
-    std::vector<FiniteTimeAction*> _actions;
     std::vector<bool> _finished;
 };
 

@@ -158,24 +158,22 @@ void EventDispatcher::removeAllEventListeners() {
     if (_inDispatch == 0) cleanToRemovedListeners();
 }
 
-void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
+void EventDispatcher::setPausedForTarget(Node* target, bool recursive, bool paused) {
     std::vector<Node*> targets;
     collectTargets(target, recursive, targets);
     for (Node* node : targets) {
         auto found = _nodeListeners.find(node);
         if (found == _nodeListeners.end()) continue;
-        for (EventListener* listener : found->second) listener->_paused = true;
+        for (EventListener* listener : found->second) listener->_paused = paused;
     }
 }
 
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
+    setPausedForTarget(target, recursive, true);
+}
+
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
-    std::vector<Node*> targets;
-    collectTargets(target, recursive, targets);
-    for (Node* node : targets) {
-        auto found = _nodeListeners.find(node);
-        if (found == _nodeListeners.end()) continue;
-        for (EventListener* listener : found->second) listener->_paused = false;
-    }
+    setPausedForTarget(target, recursive, false);
 }
 
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {

@@ -57,6 +57,7 @@ private:
     void dispatchTouchEvent(EventTouch* event);
     void cleanToRemovedListeners();
     void collectTargets(Node* target, bool recursive, std::vector<Node*>& out) const;
+    void setPausedForTarget(Node* target, bool recursive, bool paused);
 
     std::unordered_map<std::string, ListenerList> _listenerMap;
     std::unordered_map<Node*, ListenerList> _nodeListeners;
