@@ -127,7 +127,9 @@ int TJAParser::handleCommand(std::string_view line, bool skip)
             throw ParseTJAError("TJA properties error");
         _inChart = true;
         _skipBranch = false;
-        _events.push_back({0, Code::Start, std::string(line)});
+        // The first position makes a tempo section, except in a course that is skipped.
+        if (!skip)
+            _events.push_back({0, Code::Start, std::string(line)});
         return code;
     case Code::End:
         endMeasure(true);
