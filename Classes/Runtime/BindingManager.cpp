@@ -2,6 +2,7 @@
 
 #include "ConfigDocument.h"
 #include "GlobalConfigBase.h"
+#include "InstanceSlot.h"
 #include "Logger.h"
 
 #include <algorithm>
@@ -10,21 +11,14 @@
 
 namespace {
 
-BindingManager* gInstance = nullptr;
 
 std::string memberName(int row) { return "keyFor" + std::to_string(row); }
 
 }  // namespace
 
-BindingManager* BindingManager::getInstance() {
-    if (!gInstance) gInstance = new BindingManager();
-    return gInstance;
-}
+BindingManager* BindingManager::getInstance() { return InstanceSlot<BindingManager>::get(); }
 
-void BindingManager::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
-}
+void BindingManager::destroyInstance() { InstanceSlot<BindingManager>::release(); }
 
 BindingManager::BindingManager() {
     for (int row = 0; row < kRowCount; ++row) _rows[row].assign(kRowSizes[row], 0);

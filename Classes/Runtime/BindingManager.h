@@ -3,6 +3,9 @@
 #include <memory>
 #include <vector>
 
+template <class T>
+class InstanceSlot;
+
 // The player's key bindings: fifteen rows of key codes, one per play layout,
 // one code per lane (0 = unbound). The rows live in the configuration
 // document as "keyFor0".."keyFor14" and reach "config.json" with the next
@@ -31,6 +34,8 @@ public:
     virtual ~BindingManager();
 
 private:
+    friend class InstanceSlot<BindingManager>;
+
     BindingManager();
     void load();
 

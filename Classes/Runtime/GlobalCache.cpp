@@ -1,12 +1,12 @@
 #include "GlobalCache.h"
 
+#include "InstanceSlot.h"
 #include "MainThreadQueue.h"
 
 #include <algorithm>
 
 namespace {
 
-GlobalCache* gInstance = nullptr;
 const char* const kTimerKey = "cache";
 
 }  // namespace
@@ -15,17 +15,11 @@ Cacheable::~Cacheable() {
     if (GlobalCache* cache = GlobalCache::existingInstance()) cache->forget(this);
 }
 
-GlobalCache* GlobalCache::getInstance() {
-    if (!gInstance) gInstance = new GlobalCache();
-    return gInstance;
-}
+GlobalCache* GlobalCache::getInstance() { return InstanceSlot<GlobalCache>::get(); }
 
-GlobalCache* GlobalCache::existingInstance() { return gInstance; }
+GlobalCache* GlobalCache::existingInstance() { return InstanceSlot<GlobalCache>::existing(); }
 
-void GlobalCache::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
-}
+void GlobalCache::destroyInstance() { InstanceSlot<GlobalCache>::release(); }
 
 GlobalCache::GlobalCache() {
     MainThreadQueue::getInstance().schedule(kTimerKey, kPurgeInterval, [this](float) { purge(); });

@@ -8,6 +8,9 @@
 
 #include "Cacheable.h"
 
+template <class T>
+class InstanceSlot;
+
 // Main-thread cache with three jobs: objects kept under string keys for a
 // lifetime, the delayed purge of Cacheable panes and loaders, and the stage
 // hand-over list. A "cache" timer purges every 30 seconds unless paused.
@@ -57,6 +60,8 @@ public:
     std::function<time_t()> clock = [] { return time(nullptr); };
 
 private:
+    friend class InstanceSlot<GlobalCache>;
+
     friend class Cacheable;
 
     struct CacheEntry {

@@ -1,6 +1,7 @@
 #include "GlobalConfigBase.h"
 
 #include "ConfigDocument.h"
+#include "InstanceSlot.h"
 #include "Logger.h"
 #include "PlatformPaths.h"
 #include "SkinManager.h"
@@ -16,7 +17,6 @@ std::recursive_mutex configMutex;
 
 namespace {
 
-GlobalConfigBase* gInstance = nullptr;
 
 constexpr int kFileQueue = 2;
 constexpr size_t kTokenLength = 32;
@@ -27,15 +27,9 @@ const char* const kFileName = "config.json";
 
 }  // namespace
 
-GlobalConfigBase* GlobalConfigBase::getInstance() {
-    if (!gInstance) gInstance = new GlobalConfigBase();
-    return gInstance;
-}
+GlobalConfigBase* GlobalConfigBase::getInstance() { return InstanceSlot<GlobalConfigBase>::get(); }
 
-void GlobalConfigBase::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
-}
+void GlobalConfigBase::destroyInstance() { InstanceSlot<GlobalConfigBase>::release(); }
 
 GlobalConfigBase::GlobalConfigBase() {
     Logger::getInstance()->print("General", "Vireta version %s", versionText.c_str());

@@ -8,6 +8,9 @@
 // it again (a synchronous save among them).
 extern std::recursive_mutex configMutex;
 
+template <class T>
+class InstanceSlot;
+
 // Every user setting, loaded once from "config.json" in the writable folder and
 // written back whole: on the file-output task queue when a screen asks, and
 // once more on the calling thread when the object is released. Fields are read
@@ -129,6 +132,8 @@ public:
     GlobalConfigBase& operator=(const GlobalConfigBase&) = delete;
 
 private:
+    friend class InstanceSlot<GlobalConfigBase>;
+
     GlobalConfigBase();
     ~GlobalConfigBase();
 

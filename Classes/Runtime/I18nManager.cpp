@@ -1,6 +1,7 @@
 #include "I18nManager.h"
 
 #include "GlobalConfigBase.h"
+#include "InstanceSlot.h"
 #include "JsonUtil.h"
 #include "Logger.h"
 #include "PlatformPaths.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-I18nManager* gInstance = nullptr;
 
 const char* const kLanguageFiles[GlobalConfigBase::kLanguageCount] = {
     "lang-en.json", "lang-zh.json", "lang-tw.json", "lang-ja.json", "lang-es.json", "lang-de.json",
@@ -20,17 +20,11 @@ const char* const kLanguageFiles[GlobalConfigBase::kLanguageCount] = {
 
 }  // namespace
 
-I18nManager* I18nManager::getInstance() {
-    if (!gInstance) gInstance = new I18nManager();
-    return gInstance;
-}
+I18nManager* I18nManager::getInstance() { return InstanceSlot<I18nManager>::get(); }
 
-void I18nManager::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
-}
+void I18nManager::destroyInstance() { InstanceSlot<I18nManager>::release(); }
 
-std::string I18nManager::lookup(int id) { return gInstance ? gInstance->getString(id) : std::string(); }
+std::string I18nManager::lookup(int id) { return InstanceSlot<I18nManager>::existing() ? InstanceSlot<I18nManager>::existing()->getString(id) : std::string(); }
 
 std::string I18nManager::getString(int id) const {
     auto it = _texts.find(id);

@@ -2,6 +2,9 @@
 #include <map>
 #include <string>
 
+template <class T>
+class InstanceSlot;
+
 // Interface texts by numeric id: the English file first, then the file of the
 // configured language over it, so a text missing from a translation falls
 // back to English. Main thread only.
@@ -18,6 +21,8 @@ public:
     std::string getString(int id) const;
 
 private:
+    friend class InstanceSlot<I18nManager>;
+
     I18nManager() { load(); }
 
     // Adds the string members of a language file; false when it does not parse.

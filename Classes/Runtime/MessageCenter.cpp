@@ -1,10 +1,6 @@
 #include "MessageCenter.h"
 
-namespace {
-
-MessageCenter* gInstance = nullptr;
-
-}  // namespace
+#include "InstanceSlot.h"
 
 VtMsgPack* VtMsgPack::clone() const {
     auto* copy = new VtMsgPack(*this);
@@ -12,15 +8,9 @@ VtMsgPack* VtMsgPack::clone() const {
     return copy;
 }
 
-MessageCenter* MessageCenter::getInstance() {
-    if (!gInstance) gInstance = new MessageCenter();
-    return gInstance;
-}
+MessageCenter* MessageCenter::getInstance() { return InstanceSlot<MessageCenter>::get(); }
 
-void MessageCenter::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
-}
+void MessageCenter::destroyInstance() { InstanceSlot<MessageCenter>::release(); }
 
 MessageCenter::~MessageCenter() {
     for (VtMsgPack* message : _queue) delete message;

@@ -31,6 +31,9 @@ struct VtMsgPack {
     VtMsgPack* clone() const;
 };
 
+template <class T>
+class InstanceSlot;
+
 // The program-wide queue of messages for the player. Any thread may post;
 // the current stage's pop-up layer takes one message at a time. Dialogs and
 // history-only messages are also kept in a history with an unread count.
@@ -53,6 +56,8 @@ public:
     std::atomic<bool> paused{false};
 
 private:
+    friend class InstanceSlot<MessageCenter>;
+
     MessageCenter() = default;
     ~MessageCenter();
 

@@ -1,24 +1,13 @@
 #include "Notification.h"
 
+#include "InstanceSlot.h"
 #include "MainThreadQueue.h"
 
 #include <algorithm>
 
-namespace {
+Notification* Notification::getInstance() { return InstanceSlot<Notification>::get(); }
 
-Notification* gInstance = nullptr;
-
-}  // namespace
-
-Notification* Notification::getInstance() {
-    if (!gInstance) gInstance = new Notification();
-    return gInstance;
-}
-
-void Notification::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
-}
+void Notification::destroyInstance() { InstanceSlot<Notification>::release(); }
 
 template <class Predicate>
 int Notification::removeIf(Predicate predicate, bool firstOnly) {

@@ -1,22 +1,11 @@
 #include "SkinManager.h"
 
+#include "InstanceSlot.h"
 #include "StringUtil.h"
 
-namespace {
+SkinManager* SkinManager::getInstance() { return InstanceSlot<SkinManager>::get(); }
 
-SkinManager* gInstance = nullptr;
-
-}  // namespace
-
-SkinManager* SkinManager::getInstance() {
-    if (!gInstance) gInstance = new SkinManager();
-    return gInstance;
-}
-
-void SkinManager::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
-}
+void SkinManager::destroyInstance() { InstanceSlot<SkinManager>::release(); }
 
 std::string SkinManager::getChainString() const {
     std::string text;

@@ -1,5 +1,7 @@
 #include "ThreadingUtil.h"
 
+#include "InstanceSlot.h"
+
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -7,7 +9,6 @@
 
 namespace {
 
-ThreadingUtil* gInstance = nullptr;
 
 constexpr int kFileQueue = 2;
 constexpr int kBadInput = -6;
@@ -53,15 +54,9 @@ void ThreadingUtil::TaskQueue::reopen() {
     _closed = false;
 }
 
-ThreadingUtil* ThreadingUtil::getInstance() {
-    if (!gInstance) gInstance = new ThreadingUtil();
-    return gInstance;
-}
+ThreadingUtil* ThreadingUtil::getInstance() { return InstanceSlot<ThreadingUtil>::get(); }
 
-void ThreadingUtil::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
-}
+void ThreadingUtil::destroyInstance() { InstanceSlot<ThreadingUtil>::release(); }
 
 ThreadingUtil::ThreadingUtil() = default;
 

@@ -267,6 +267,10 @@ TEST_F(ConfigTest, AsyncSavesRunOnTheFileQueueWhileOthersChangeSettings) {
         config->save(true);
     }
     reader.join();
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        config->save(true);
+    }
     ThreadingUtil::destroyInstance();
     auto d = parseFile(readConfig());
     EXPECT_EQ(d["main_volume"].GetInt(), 19);
