@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "NotificationKeys.h"
+
 // The main-thread event bus. Posters name an integer key, a code and a data
 // pointer; the observers of that key are called in registration order until
 // one returns true (consumed). Other threads post through
