@@ -2,6 +2,9 @@
 // Exact 16-digit decimal arithmetic for scores, with the semantics of a
 // 64-bit IEEE decimal: 16 digits, exponent range -383..384, rounding
 // half-even, no traps. Every operation runs in one shared context.
+#if defined(DECNUMBER) && DECNUMDIGITS != 16
+#error "decNumber.h was included with another digit count before Decimal.h"
+#endif
 #define DECNUMDIGITS 16
 #include <decNumber.h>
 
