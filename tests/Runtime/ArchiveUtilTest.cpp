@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileTestSupport.h"
 #include "TestEnvironment.h"
 #include "ZipTestSupport.h"
 
@@ -13,15 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using filetest::readFile;
+using filetest::writeFile;
 
 std::vector<std::string> sorted(std::vector<std::string> names) {
     std::sort(names.begin(), names.end());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileTestSupport.h"
 #include "TestEnvironment.h"
 
 #include <cstdlib>
@@ -14,6 +15,9 @@
 #include <thread>
 
 namespace {
+
+using filetest::readFile;
+using filetest::writeFile;
 
 struct RawEntry {
     std::string key;
@@ -42,15 +46,6 @@ std::string packageImage(const std::vector<RawEntry>& entries, int32_t count) {
 
 RawEntry resource(const std::string& name, const std::string& data) {
     return {Util::sha1(name), data};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string dataOf(PackingUtil& p, const std::string& name, const std::string& package) {
