@@ -19,12 +19,12 @@ float toRadians(float degrees) { return degrees * static_cast<float>(M_PI) / 180
 }  // namespace
 
 Node::Node() {
-    _director = Director::getInstance();
-    _scheduler = _director->getScheduler();
+    Director* director = Director::getInstance();
+    _scheduler = director->getScheduler();
     _scheduler->retain();
-    _actionManager = _director->getActionManager();
+    _actionManager = director->getActionManager();
     _actionManager->retain();
-    _eventDispatcher = _director->getEventDispatcher();
+    _eventDispatcher = director->getEventDispatcher();
     _eventDispatcher->retain();
 }
 
@@ -419,7 +419,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
 }
 
-void Node::visit() { visit(_director->getRenderer(), Mat4::IDENTITY, FLAGS_TRANSFORM_DIRTY); }
+void Node::visit() { visit(Director::getInstance()->getRenderer(), Mat4::IDENTITY, FLAGS_TRANSFORM_DIRTY); }
 
 // ---- lifecycle ----
 

@@ -12,7 +12,6 @@ namespace cocos2d {
 
 class Action;
 class ActionManager;
-class Director;
 class EventDispatcher;
 class Renderer;
 class Scene;
@@ -237,7 +236,6 @@ protected:
     void detachChild(Node* child, ssize_t index, bool cleanup);
     void markTransformDirty();
 
-    Director* _director = nullptr;
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;

@@ -97,7 +97,7 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-    if (!scene || scene == _nextScene) return;
+    if (!scene || scene == _nextScene || (scene == _runningScene && !_nextScene)) return;
     scene->retain();
     CC_SAFE_RELEASE(_nextScene);
     _nextScene = scene;

@@ -23,6 +23,8 @@ namespace cocos2d {
 namespace {
 
 bool g_glfwReady = false;
+// Views that started GLFW for a window; the last one to go shuts GLFW down.
+int g_windowViews = 0;
 // The live view; GLFW callbacks arriving without one are dropped.
 GLView* g_view = nullptr;
 
@@ -105,8 +107,7 @@ GLView::~GLView() {
     if (g_view == this) g_view = nullptr;
     CC_SAFE_RELEASE(_touch);
     if (_mainWindow) glfwDestroyWindow(_mainWindow);
-    // The window's view owns GLFW: later views start it afresh.
-    if (_ownsGlfw && g_glfwReady) {
+    if (_ownsGlfw && --g_windowViews == 0 && g_glfwReady) {
         glfwTerminate();
         g_glfwReady = false;
     }
@@ -152,7 +153,6 @@ bool GLView::initWithRect(const std::string& viewName, const Rect& rect, float f
 
 bool GLView::initWithFullScreen(const std::string& viewName) {
     if (!ensureGlfw()) return false;
-    _ownsGlfw = true;
     Size monitor = primaryMonitorSize();
     if (monitor.width <= 0.0f || monitor.height <= 0.0f) return false;
     return openWindow(viewName, static_cast<int>(monitor.width), static_cast<int>(monitor.height), true);
@@ -160,7 +160,6 @@ bool GLView::initWithFullScreen(const std::string& viewName) {
 
 bool GLView::openWindow(const std::string& viewName, int width, int height, bool fullScreen) {
     if (!ensureGlfw()) return false;
-    _ownsGlfw = true;
     _viewName = viewName;
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
@@ -177,6 +176,8 @@ bool GLView::openWindow(const std::string& viewName, int width, int height, bool
         log("GLView: cannot open a %dx%d window with OpenGL 3.3", width, height);
         return false;
     }
+    _ownsGlfw = true;
+    ++g_windowViews;
     glfwMakeContextCurrent(_mainWindow);
     glfwSetMouseButtonCallback(_mainWindow, onMouse);
     glfwSetCursorPosCallback(_mainWindow, onMouseMove);

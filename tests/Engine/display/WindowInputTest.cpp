@@ -11,6 +11,9 @@
 
 #include "cocos2d.h"
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 using namespace cocos2d;
 
 namespace {
@@ -151,6 +154,42 @@ TEST_F(WindowInput, ClicksAndWheelReachTheMouseListeners) {
     xdotool("click --window " + windowId + " 5");
     pump([&] { return logged("scroll down"); });
     EXPECT_EQ(log, (std::vector<std::string>{"down 0", "up 0", "down 1", "up 1", "scroll up", "scroll down"}));
+}
+
+TEST_F(WindowInput, WindowFitsAndCentresOnTheMonitor) {
+    // The X server's screen is 1280x720.
+    EXPECT_EQ(view->getMonitorSize(), Size(1280, 720));
+    EXPECT_EQ(director->clampToScreen(Size(1280, 800)), Size(1280, 720));
+    view->setFrameSize(1600, 900);
+    director->fitWindowToScreen(view);
+    EXPECT_EQ(view->getFrameSize(), Size(1280, 720));
+    view->setFrameSize(640, 360);
+    director->centerWindow(view);
+    int x = -1, y = -1;
+    pump([&] {
+        glfwGetWindowPos(view->getWindow(), &x, &y);
+        return x == 320 && y == 180;
+    });
+    EXPECT_EQ(x, 320);
+    EXPECT_EQ(y, 180);
+    director->setCursorVisible(false);
+    EXPECT_EQ(glfwGetInputMode(view->getWindow(), GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
+    director->setCursorVisible(true);
+    EXPECT_EQ(glfwGetInputMode(view->getWindow(), GLFW_CURSOR), GLFW_CURSOR_NORMAL);
+}
+
+TEST_F(WindowInput, MousePositionIsReadLiveEvenWithTheMouseDisabled) {
+    director->setMouseEnabled(false);
+    xdotool("mousemove --window " + windowId + " 40 30");
+    Vec2 p;
+    pump([&] {
+        p = view->getMousePosition();
+        return p == Vec2(40, 210);
+    });
+    EXPECT_EQ(p, Vec2(40, 210));
+    xdotool("click --window " + windowId + " 1");
+    pump([] { return false; }, 0.3);
+    EXPECT_TRUE(log.empty()) << "a disabled mouse produces no events";
 }
 
 }  // namespace
