@@ -218,12 +218,14 @@ void Node::setContentSize(const Size& contentSize) {
     markTransformDirty();
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale) {
+    _scaleX = _scaleY = _scaleZ = scale;
+    markTransformDirty();
+}
 
 void Node::setScale(float scaleX, float scaleY) {
     _scaleX = scaleX;
     _scaleY = scaleY;
-    _scaleZ = scaleX;
     markTransformDirty();
 }
 
