@@ -14,6 +14,7 @@ namespace cocos2d {
 
 namespace {
 int g_globalOrderOfArrival = 0;
+NodeGroupHooks g_groupHooks;
 
 float toRadians(float degrees) { return degrees * static_cast<float>(M_PI) / 180.0f; }
 }  // namespace
@@ -29,6 +30,10 @@ Node::Node() {
 }
 
 Node::~Node() {
+    if (_animationGroup && g_groupHooks.deleteAnimationGroup) g_groupHooks.deleteAnimationGroup(_animationGroup);
+    _animationGroup = nullptr;
+    if (_responseGroup && g_groupHooks.deleteResponseGroup) g_groupHooks.deleteResponseGroup(_responseGroup);
+    _responseGroup = nullptr;
     CC_SAFE_RELEASE(_userObject);
     for (Node* child : _children) child->_parent = nullptr;
     _children.clear();
@@ -331,7 +336,33 @@ Rect Node::getBoundingBox() const {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
+void Node::setScaledWidth(float w) {
+    if (std::fabs(_contentSize.width) < 0.0001f) return;
+    setScale(w / _contentSize.width, w / _contentSize.width);
+}
+
+void Node::setScaledHeight(float h) {
+    if (std::fabs(_contentSize.height) < 0.0001f) return;
+    setScale(h / _contentSize.height, h / _contentSize.height);
+}
+
+void Node::setScaledSize(float w, float h) {
+    if (std::fabs(_contentSize.width) < 0.0001f || std::fabs(_contentSize.height) < 0.0001f) return;
+    setScale(w / _contentSize.width, h / _contentSize.height);
+}
+
+bool Node::containsWorldPoint(const Vec2& point) const {
+    Vec2 p = convertToNodeSpace(point);
+    return p.x >= 0.0f && p.x <= _contentSize.width && p.y >= 0.0f && p.y <= _contentSize.height;
+}
+
 // ---- display ----
+
+bool Node::isVisibleInTree() const {
+    for (const Node* n = this; n; n = n->_parent)
+        if (!n->_visible) return false;
+    return true;
+}
 
 void Node::setVisible(bool visible) {
     if (_visible == visible) return;
@@ -408,7 +439,10 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
 }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    // The node's own timeline may show it before the visibility test.
+    if (_animationGroup && g_groupHooks.applyVisibility) g_groupHooks.applyVisibility(_animationGroup);
     if (!_visible) return;
+    if (_animationGroup && g_groupHooks.updateAnimationGroup) g_groupHooks.updateAnimationGroup(_animationGroup);
     uint32_t flags = processParentFlags(parentTransform, parentFlags);
     sortAllChildren();
     size_t i = 0;
@@ -533,6 +567,20 @@ void Node::stopActionByTag(int tag) { _actionManager->removeActionByTag(tag, thi
 Action* Node::getActionByTag(int tag) { return _actionManager->getActionByTag(tag, this); }
 
 ssize_t Node::getNumberOfRunningActions() const { return _actionManager->getNumberOfRunningActionsInTarget(this); }
+
+// ---- UI toolkit groups ----
+
+void Node::setGroupHooks(const NodeGroupHooks& hooks) { g_groupHooks = hooks; }
+
+AnimationGroup* Node::getAnimationGroup() {
+    if (!_animationGroup && g_groupHooks.createAnimationGroup) _animationGroup = g_groupHooks.createAnimationGroup(this);
+    return _animationGroup;
+}
+
+ResponseGroup* Node::getResponseGroup(bool create) {
+    if (!_responseGroup && create && g_groupHooks.createResponseGroup) _responseGroup = g_groupHooks.createResponseGroup(this);
+    return _responseGroup;
+}
 
 // ---- events ----
 

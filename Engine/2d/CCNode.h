@@ -12,6 +12,9 @@ namespace cocos2d {
 
 class Action;
 class ActionManager;
+class AnimationGroup;
+class Node;
+class ResponseGroup;
 class EventDispatcher;
 class Renderer;
 class Scene;
@@ -24,6 +27,20 @@ enum {
     FLAGS_TRANSFORM_DIRTY = 1 << 0,
     FLAGS_CONTENT_SIZE_DIRTY = 1 << 1,
     FLAGS_DIRTY_MASK = FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY,
+};
+
+// How the UI toolkit's per-node groups ride on every node: the toolkit
+// defines AnimationGroup and ResponseGroup and installs these functions
+// once at start-up; without them nodes never get groups.
+struct NodeGroupHooks {
+    AnimationGroup* (*createAnimationGroup)(Node* owner) = nullptr;
+    void (*deleteAnimationGroup)(AnimationGroup* group) = nullptr;
+    // Before the visibility test of visit(): may show or hide the node.
+    void (*applyVisibility)(AnimationGroup* group) = nullptr;
+    // After the visibility test: applies the animations that are due.
+    void (*updateAnimationGroup)(AnimationGroup* group) = nullptr;
+    ResponseGroup* (*createResponseGroup)(Node* owner) = nullptr;
+    void (*deleteResponseGroup)(ResponseGroup* group) = nullptr;
 };
 
 // A node of the scene graph: a transform (position, anchor, scale, rotation
@@ -130,6 +147,17 @@ public:
     virtual void setSkewY(float skewY);
     virtual float getSkewY() const { return _skewY; }
 
+    // Content size times scale.
+    Size getScaledSize() const { return Size(_contentSize.width * _scaleX, _contentSize.height * _scaleY); }
+    // Scales both axes so the content is w wide (nothing for a content width near 0).
+    void setScaledWidth(float w);
+    // Scales both axes so the content is h high (nothing for a content height near 0).
+    void setScaledHeight(float h);
+    // Scales each axis to the size (nothing when either content side is near 0).
+    void setScaledSize(float w, float h);
+    // Whether the world point falls on the content rectangle, edges included.
+    bool containsWorldPoint(const Vec2& point) const;
+
     // The content rectangle in the parent's space (the bounding box of its transformed corners).
     virtual Rect getBoundingBox() const;
 
@@ -148,6 +176,10 @@ public:
     // ---- display ----
     virtual void setVisible(bool visible);
     virtual bool isVisible() const { return _visible; }
+    // Visible with a displayed opacity above 0.
+    virtual bool isVisibleAndOpaque() const { return _visible && _displayedOpacity != 0; }
+    // This node and all its ancestors are visible.
+    virtual bool isVisibleInTree() const;
 
     virtual void setOpacity(uint8_t opacity);
     virtual uint8_t getOpacity() const { return _realOpacity; }
@@ -224,7 +256,19 @@ public:
     virtual void setEventDispatcher(EventDispatcher* dispatcher);
     virtual EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
 
-    // Tag of the pointer dispatcher: 0 for ordinary nodes, -1 for overlays.
+    // ---- UI toolkit groups ----
+    static void setGroupHooks(const NodeGroupHooks& hooks);
+    // Created on first request (null only while no hooks are installed).
+    AnimationGroup* getAnimationGroup();
+    // Created on request when create is set; null otherwise.
+    ResponseGroup* getResponseGroup(bool create);
+    int getEventTag() const { return _eventTag; }
+    void setEventTag(int eventTag) { _eventTag = eventTag; }
+
+    // Owned groups of the UI toolkit, null until asked for.
+    AnimationGroup* _animationGroup = nullptr;
+    ResponseGroup* _responseGroup = nullptr;
+    // Key of the pointer dispatcher: 0 no target, -1 excluded with its subtree, other values handlers.
     int _eventTag = 0;
 
 protected:
