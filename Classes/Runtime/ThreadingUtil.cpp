@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kFileQueue = 2;
 constexpr int kBadInput = -6;
+constexpr int kUnreadable = -2;
 
 }  // namespace
 
@@ -183,4 +185,11 @@ int ThreadingUtil::writeBufferAsync(const void* data, size_t length, const std::
 int ThreadingUtil::writeStringAsync(const char* text, const std::string& path, std::ios::openmode mode) {
     if (!text) return kBadInput;
     return writeBufferAsync(text, strlen(text), path, mode);
+}
+
+int ThreadingUtil::writeStreamAsync(std::istream& stream, const std::string& path, std::ios::openmode mode) {
+    if (!stream.good()) return kUnreadable;
+    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (stream.bad()) return kUnreadable;
+    return writeBufferAsync(bytes.data(), bytes.size(), path, mode);
 }

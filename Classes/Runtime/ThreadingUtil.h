@@ -2,6 +2,8 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <ios>
+#include <istream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -71,6 +73,9 @@ public:
     // input or path, or the post's result.
     int writeBufferAsync(const void* data, size_t length, const std::string& path, std::ios::openmode mode);
     int writeStringAsync(const char* text, const std::string& path, std::ios::openmode mode);
+    // Reads the whole stream first: -2 when it is not good or cannot be read,
+    // -6 when it is empty.
+    int writeStreamAsync(std::istream& stream, const std::string& path, std::ios::openmode mode);
 
 protected:
     // Starts a worker's thread; false when it cannot be started.

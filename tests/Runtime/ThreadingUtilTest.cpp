@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -168,10 +169,16 @@ TEST(ThreadingUtilTest, AsyncWritersCopyTheirInputAndWriteOnTheFileQueue) {
     EXPECT_EQ(queues.writeStringAsync("", path, std::ios::trunc), -6);
     EXPECT_EQ(queues.writeStringAsync(nullptr, path, std::ios::trunc), -6);
     EXPECT_EQ(queues.writeBufferAsync("x", 1, "", std::ios::trunc), -6);
+    std::istringstream stream("+more");
+    EXPECT_EQ(queues.writeStreamAsync(stream, path, std::ios::app), 0);
+    std::istringstream empty("");
+    EXPECT_EQ(queues.writeStreamAsync(empty, path, std::ios::app), -6);
+    std::ifstream missing(path + ".missing");
+    EXPECT_EQ(queues.writeStreamAsync(missing, path, std::ios::app), -2);
     queues.shutdown();
     std::ifstream in(path);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "first+tail");
+    EXPECT_EQ(content, "first+tail+more");
 }
 
 TEST(ThreadingUtilTest, SingletonLivesUntilDestroyed) {
