@@ -2,31 +2,34 @@
 
 namespace cocos2d::shaders {
 
-const char* const positionTextureColorVert = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = CC_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
+// The vertex shaders differ only in the matrix that places the vertex:
+// CC_MVPMatrix for node-space vertices, CC_PMatrix for vertices the renderer
+// already moved to world space.
+#define CC_TEXTURE_COLOR_VERT(MATRIX)              \
+    "attribute vec4 a_position;\n"                 \
+    "attribute vec4 a_color;\n"                    \
+    "attribute vec2 a_texCoord;\n"                 \
+    "varying vec4 v_fragmentColor;\n"              \
+    "varying vec2 v_texCoord;\n"                   \
+    "void main() {\n"                              \
+    "    gl_Position = " MATRIX " * a_position;\n" \
+    "    v_fragmentColor = a_color;\n"             \
+    "    v_texCoord = a_texCoord;\n"               \
+    "}\n"
 
-const char* const positionTextureColorNoMvpVert = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = CC_PMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
+#define CC_COLOR_VERT(MATRIX)                      \
+    "attribute vec4 a_position;\n"                 \
+    "attribute vec4 a_color;\n"                    \
+    "varying vec4 v_fragmentColor;\n"              \
+    "void main() {\n"                              \
+    "    gl_Position = " MATRIX " * a_position;\n" \
+    "    v_fragmentColor = a_color;\n"             \
+    "}\n"
+
+const char* const positionTextureColorVert = CC_TEXTURE_COLOR_VERT("CC_MVPMatrix");
+const char* const positionTextureColorNoMvpVert = CC_TEXTURE_COLOR_VERT("CC_PMatrix");
+const char* const positionColorVert = CC_COLOR_VERT("CC_MVPMatrix");
+const char* const positionColorNoMvpVert = CC_COLOR_VERT("CC_PMatrix");
 
 const char* const positionTextureColorFrag = R"(
 varying vec4 v_fragmentColor;
@@ -44,26 +47,6 @@ void main() {
     vec4 texColor = texture2D(CC_Texture0, v_texCoord);
     if (texColor.a <= CC_alpha_value) discard;
     gl_FragColor = v_fragmentColor * texColor;
-}
-)";
-
-const char* const positionColorVert = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-varying vec4 v_fragmentColor;
-void main() {
-    gl_Position = CC_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-}
-)";
-
-const char* const positionColorNoMvpVert = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-varying vec4 v_fragmentColor;
-void main() {
-    gl_Position = CC_PMatrix * a_position;
-    v_fragmentColor = a_color;
 }
 )";
 

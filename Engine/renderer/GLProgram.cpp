@@ -63,6 +63,21 @@ std::string withoutPrecision(const std::string& source) {
     return out;
 }
 
+// The compiler's or linker's message about a shader or program.
+std::string infoLog(GLuint object, bool isProgram) {
+    GLint length = 0;
+    if (isProgram)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+    if (isProgram)
+        glGetProgramInfoLog(object, length, nullptr, text.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, text.data());
+    return text.data();
+}
+
 std::string prepared(const char* prelude, const std::string& source) {
     if (hasVersion(source)) return source;
     return prelude + withoutPrecision(source);
@@ -128,12 +143,8 @@ GLuint GLProgram::compile(GLenum type, const std::string& source) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> info(static_cast<size_t>(length) + 1, '\0');
-        glGetShaderInfoLog(shader, length, nullptr, info.data());
         log("GLProgram: %s shader does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-            info.data());
+            infoLog(shader, false).c_str());
         glDeleteShader(shader);
         return 0;
     }
@@ -160,11 +171,7 @@ bool GLProgram::link() {
     GLint ok = GL_FALSE;
     glGetProgramiv(_program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetProgramiv(_program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> info(static_cast<size_t>(length) + 1, '\0');
-        glGetProgramInfoLog(_program, length, nullptr, info.data());
-        log("GLProgram: program does not link: %s", info.data());
+        log("GLProgram: program does not link: %s", infoLog(_program, true).c_str());
         GL::deleteProgram(_program);
         _program = 0;
         _failed = true;

@@ -9,9 +9,17 @@
 namespace cocos2d {
 
 namespace {
+// The shared states, released when the process ends.
+struct SharedStates {
+    std::unordered_map<GLProgram*, GLProgramState*> states;
+    ~SharedStates() {
+        for (auto& entry : states) entry.second->release();
+    }
+};
+
 std::unordered_map<GLProgram*, GLProgramState*>& sharedStates() {
-    static std::unordered_map<GLProgram*, GLProgramState*> states;
-    return states;
+    static SharedStates shared;
+    return shared.states;
 }
 }  // namespace
 

@@ -11,6 +11,9 @@
 #include "2d/Sprite.h"
 #include "DisplayFixture.h"
 #include "TestEnvironment.h"
+#include "renderer/BuiltinShaders.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/Image.h"
 
 using namespace cocos2d;
@@ -241,4 +244,35 @@ TEST_F(SceneCapture, OversizedTextureDrawsAPlaceholder) {
     EXPECT_TRUE(s->getTexture()->isUploaded());
     Color4B c = at(80, 60);
     EXPECT_TRUE(near(c, kMagenta) || near(c, Color4B(0, 0, 0, 255))) << c;
+}
+
+TEST_F(SceneCapture, CustomProgramTakesItsUniformsAndABrokenOneDrawsNothing) {
+    const char* tint = R"(
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform vec4 u_tint;
+uniform float u_gain;
+void main() {
+    gl_FragColor = u_tint * u_gain * texture2D(CC_Texture0, v_texCoord).a;
+}
+)";
+    GLProgram* program = GLProgram::createWithByteArrays(shaders::positionTextureColorNoMvpVert, tint);
+    ASSERT_NE(program, nullptr);
+    GLProgramState* state = GLProgramState::create(program);
+    state->setUniformVec4("u_tint", Vec4(0, 1, 1, 1));
+    state->setUniformFloat("u_gain", 0.5f);
+    Sprite* tinted = frameAt("red", 40, 60);
+    tinted->setGLProgramState(state);
+
+    GLProgram* broken = GLProgram::createWithByteArrays(shaders::positionTextureColorNoMvpVert, "void main() { oops }");
+    Sprite* hidden = frameAt("green", 120, 60);
+    hidden->setGLProgramState(GLProgramState::create(broken));
+
+    Node* root = Node::create();
+    root->addChild(tinted);
+    root->addChild(hidden);
+    drawFrame(root);
+    EXPECT_COLOUR(40, 60, Color4B(0, 128, 128, 255));
+    EXPECT_COLOUR(120, 60, Color4B(0, 0, 0, 255));
+    EXPECT_FALSE(broken->isLinked());
 }
