@@ -8,20 +8,28 @@
 
 namespace JsonUtil {
 
+namespace {
+
+// Iterative parsing keeps deeply nested input (a reply of a million '[') off
+// the call stack; the results are those of the default flags.
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
+
+}  // namespace
+
 const rapidjson::Value& sharedNull() {
     static const rapidjson::Value kNull;
     return kNull;
 }
 
 bool parse(rapidjson::Document& document, const char* text) {
-    document.Parse(text);
+    document.Parse<kParseFlags>(text);
     if (!document.HasParseError()) return true;
     Logger::getInstance()->log("Json", "error: %d", static_cast<int>(document.GetParseError()));
     return false;
 }
 
 bool parse(rapidjson::Document& document, const std::string& text) {
-    document.Parse(text.c_str(), text.size());
+    document.Parse<kParseFlags>(text.c_str(), text.size());
     if (!document.HasParseError()) return true;
     Logger::getInstance()->log("Json", "error: %d", static_cast<int>(document.GetParseError()));
     return false;
@@ -29,7 +37,7 @@ bool parse(rapidjson::Document& document, const std::string& text) {
 
 void parseRaw(rapidjson::Document& document, const char* text) {
     if (strlen(text) > 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
-    document.Parse(text);
+    document.Parse<kParseFlags>(text);
 }
 
 const rapidjson::Value& findPath(const rapidjson::Value& value, Path names) {

@@ -29,6 +29,7 @@ TEST(JsonNodeTest, ParseFailsOnBadTextAndOnBorrowedHandles) {
     JsonNode node;
     EXPECT_FALSE(node.parse("{oops"));
     EXPECT_FALSE(node.parse("\xEF\xBB\xBF{}"));
+    EXPECT_FALSE(node.parse(std::string(1000000, '{')));
     ASSERT_TRUE(node.parse(std::string(R"({"inner":{}})")));
     JsonNode inner = node["inner"];
     EXPECT_FALSE(inner.parse("{}"));

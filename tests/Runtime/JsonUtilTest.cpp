@@ -27,6 +27,15 @@ TEST(JsonUtilTest, ParseRawSkipsByteOrderMarkOnlyBeforeText) {
     EXPECT_TRUE(d.HasParseError());
 }
 
+TEST(JsonUtilTest, DeeplyNestedInputDoesNotExhaustTheStack) {
+    const size_t depth = 1000000;
+    std::string open(depth, '[');
+    rapidjson::Document d;
+    EXPECT_FALSE(JsonUtil::parse(d, open));
+    JsonUtil::parseRaw(d, (open + std::string(depth, ']')).c_str());
+    EXPECT_FALSE(d.HasParseError());
+}
+
 TEST(JsonUtilTest, TypedGettersGiveDefaultsForBrokenPathsAndWrongKinds) {
     auto d = parsed(R"({"data":{"id":7,"f":3.0,"s":"x","big":18446744073709551615,"ok":true},"str":"text"})");
     EXPECT_EQ(JsonUtil::getInt(d, "data", "id"), 7);
