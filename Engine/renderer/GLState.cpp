@@ -2,6 +2,8 @@
 
 #include <epoxy/glx.h>
 
+#include <vector>
+
 namespace cocos2d::GL {
 
 namespace {
@@ -52,6 +54,51 @@ void deleteTexture(GLuint textureId) {
 void deleteProgram(GLuint program) {
     if (program == currentProgram) currentProgram = static_cast<GLuint>(-1);
     glDeleteProgram(program);
+}
+
+namespace {
+size_t componentBytes(GLenum type) {
+    switch (type) {
+        case GL_BYTE:
+        case GL_UNSIGNED_BYTE: return 1;
+        case GL_SHORT:
+        case GL_UNSIGNED_SHORT: return 2;
+        default: return 4;
+    }
+}
+}  // namespace
+
+void drawClientArrays(GLenum mode, GLsizei count, std::initializer_list<ClientArray> arrays) {
+    static GLuint vao = 0;
+    static GLuint vbo = 0;
+    if (count <= 0 || !isContextCurrent()) return;
+    if (!vao) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+    }
+    // Each array is copied packed, one after the other.
+    std::vector<unsigned char> data;
+    std::vector<size_t> offsets;
+    for (const ClientArray& a : arrays) {
+        size_t element = componentBytes(a.type) * static_cast<size_t>(a.size);
+        size_t stride = a.stride > 0 ? static_cast<size_t>(a.stride) : element;
+        offsets.push_back(data.size());
+        const auto* src = static_cast<const unsigned char*>(a.data);
+        for (GLsizei v = 0; v < count; ++v) data.insert(data.end(), src + v * stride, src + v * stride + element);
+    }
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(), GL_STREAM_DRAW);
+    GLint maxAttribs = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttribs);
+    for (GLint i = 0; i < maxAttribs; ++i) glDisableVertexAttribArray(static_cast<GLuint>(i));
+    size_t k = 0;
+    for (const ClientArray& a : arrays) {
+        glEnableVertexAttribArray(a.index);
+        glVertexAttribPointer(a.index, a.size, a.type, a.normalized, 0, reinterpret_cast<const void*>(offsets[k++]));
+    }
+    glDrawArrays(mode, 0, count);
+    glBindVertexArray(0);
 }
 
 bool isContextCurrent() { return glXGetCurrentContext() != nullptr; }

@@ -1,6 +1,8 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <initializer_list>
+
 #include "base/ccTypes.h"
 
 namespace cocos2d {
@@ -18,6 +20,22 @@ void invalidateStateCache();
 void deleteTexture(GLuint textureId);
 // Deletes a program, forgetting it in the cache.
 void deleteProgram(GLuint program);
+// One vertex attribute held in client memory: size components of type per
+// vertex, stride bytes apart (0: tightly packed).
+struct ClientArray {
+    GLuint index;
+    GLint size;
+    GLenum type;
+    GLboolean normalized;
+    GLsizei stride;
+    const void* data;
+};
+
+// Draws count vertices of client-memory attribute arrays (the core profile
+// takes vertex data only from buffers: the arrays are streamed through a
+// buffer of the engine's). For custom draw commands.
+void drawClientArrays(GLenum mode, GLsizei count, std::initializer_list<ClientArray> arrays);
+
 // True when the calling thread has a current GL context; GL objects are only
 // made and deleted then.
 bool isContextCurrent();

@@ -32,6 +32,9 @@ public:
     void removeUnusedTextures();
 
     size_t getTextureCount() const { return _textures.size(); }
+    // Cancels pending asynchronous loads. Textures are only ever loaded
+    // synchronously here, so there is never one to cancel.
+    void unbindAllImageAsync() {}
 
     // A shared 2 x 2 magenta and black texture for what failed to load.
     static Texture2D* getPlaceholderTexture();

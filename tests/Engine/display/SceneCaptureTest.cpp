@@ -13,7 +13,10 @@
 #include "TestEnvironment.h"
 #include "renderer/BuiltinShaders.h"
 #include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/GLState.h"
+#include "renderer/RenderCommand.h"
 #include "renderer/Image.h"
 
 using namespace cocos2d;
@@ -275,4 +278,70 @@ void main() {
     EXPECT_COLOUR(40, 60, Color4B(0, 128, 128, 255));
     EXPECT_COLOUR(120, 60, Color4B(0, 0, 0, 255));
     EXPECT_FALSE(broken->isLinked());
+}
+
+TEST_F(SceneCapture, LabelAlignmentPlacesTheInk) {
+    struct Case {
+        TextHAlignment h;
+        TextVAlignment v;
+        float expectX;  // centre of the ink as a fraction of the box
+        float expectY;  // from the bottom
+    };
+    const Case cases[] = {
+        {TextHAlignment::LEFT, TextVAlignment::TOP, 0.1f, 0.8f},
+        {TextHAlignment::CENTER, TextVAlignment::CENTER, 0.5f, 0.5f},
+        {TextHAlignment::RIGHT, TextVAlignment::BOTTOM, 0.9f, 0.2f},
+    };
+    for (const Case& c : cases) {
+        Label* label = Label::createWithSystemFont("II", "", 20, Size(W, H), c.h, c.v);
+        label->setAnchorPoint(Vec2::ZERO);
+        Node* root = Node::create();
+        root->addChild(label);
+        drawFrame(root);
+        double sx = 0, sy = 0, n = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                if (at(x, y).r > 128) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+            }
+        }
+        ASSERT_GT(n, 20);
+        EXPECT_NEAR(sx / n / W, c.expectX, 0.1) << static_cast<int>(c.h);
+        EXPECT_NEAR(sy / n / H, c.expectY, 0.15) << static_cast<int>(c.v);
+    }
+}
+
+TEST_F(SceneCapture, CustomCommandDrawsClientArrays) {
+    struct Triangle : Node {
+        CustomCommand command;
+        void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override {
+            command.init(_globalZOrder, transform, flags);
+            command.func = [this, renderer] {
+                GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
+                program->use();
+                program->setUniformsForBuiltins(renderer->getProjection(), command.getModelView());
+                GL::blendFunc(GL_ONE, GL_ZERO);
+                const float positions[] = {0, 0, 40, 0, 0, 40, 40, 40};
+                const unsigned char colours[] = {255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255};
+                GL::drawClientArrays(GL_TRIANGLE_STRIP, 4,
+                                     {{GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, positions},
+                                      {GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colours}});
+            };
+            renderer->addCommand(&command);
+        }
+    };
+    auto* shape = new Triangle();
+    shape->init();
+    shape->autorelease();
+    shape->setPosition(60, 40);
+    Node* root = Node::create();
+    root->addChild(shape);
+    root->addChild(frameAt("green", 10, 10));  // drawn after: the batch around the command still works
+    drawFrame(root);
+    EXPECT_COLOUR(80, 60, kMagenta);
+    EXPECT_COLOUR(59, 60, Color4B(0, 0, 0, 255));
+    EXPECT_COLOUR(10, 10, kGreen);
 }
