@@ -9,6 +9,7 @@
 #include "GlobalConfigBase.h"
 #include "Logger.h"
 #include "ParserBMS.h"
+#include "ReaderSupport.h"
 #include "ReaderText.h"
 #include "SongIdentity.h"
 #include "TextReader.h"
@@ -429,14 +430,11 @@ int ChartBMS::load(const char* path, bool headerOnly)
     if (isLoaded())
         return ChartLoad::Ok;
     unload();
-    if (path) {
-        record.set_path(path);
-        setFolder(chartFolderOf(path));
-    }
+    std::ifstream in;
+    const int opened = openChartFile(*this, path, in);
     _kind = detectKind(record.path());
-    std::ifstream in(record.path(), std::ios::binary);
-    if (!in)
-        return ChartLoad::Unreadable;
+    if (opened != ChartLoad::Ok)
+        return opened;
 
     try {
         BmsReading reading(*this, headerOnly ? Pass::Header : Pass::Full, nullptr);

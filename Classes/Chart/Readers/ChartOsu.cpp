@@ -12,6 +12,7 @@
 #include "HitObjectSlider.h"
 #include "Logger.h"
 #include "ParserOSU.h"
+#include "ReaderSupport.h"
 #include "ReaderText.h"
 #include "SongIdentity.h"
 
@@ -139,15 +140,12 @@ int ChartOsu::load(const char* path, bool headerOnly)
     if (isLoaded())
         return ChartLoad::Ok;
     unload();
-    if (path) {
-        record.set_path(path);
-        setFolder(chartFolderOf(path));
-    }
+    std::ifstream in;
+    const int opened = openChartFile(*this, path, in);
     record.set_offset(-23);
     const bool locked = record.locked();
-    std::ifstream in(record.path(), std::ios::binary);
-    if (!in)
-        return ChartLoad::Unreadable;
+    if (opened != ChartLoad::Ok)
+        return opened;
     _difficulty = {};
     _sliderMultiplier = 1.4;
     _sliderTickRate = 1.0f;
@@ -360,12 +358,8 @@ int ChartOsu::load(const char* path, bool headerOnly)
 std::unique_ptr<SampleList> ChartOsu::loadSamples()
 {
     auto list = std::make_unique<SampleList>();
-    if (!record.main_audio().empty()) {
-        auto* music = new SampleObject;
-        music->soundName = record.main_audio();
-        music->soundPath = getMusicPath();
+    if (SampleObject* music = musicSample(*this, 0))
         list->push_back(music);
-    }
     std::ifstream in(record.path(), std::ios::binary);
     if (!in)
         return list;

@@ -6,6 +6,7 @@
 #include "ChartMode.h"
 #include "Logger.h"
 #include "ParserSM.h"
+#include "ReaderSupport.h"
 #include "ReaderText.h"
 #include "TextReader.h"
 
@@ -72,12 +73,8 @@ void ChartSM::addSubChart()
 std::unique_ptr<SampleList> ChartSM::loadSamples()
 {
     auto list = std::make_unique<SampleList>();
-    if (!record.main_audio().empty()) {
-        auto* music = new SampleObject;
-        music->soundName = record.main_audio();
-        music->soundPath = getMusicPath();
+    if (SampleObject* music = musicSample(*this, 0))
         list->push_back(music);
-    }
     return list;
 }
 
@@ -86,13 +83,9 @@ int ChartSM::load(const char* path, bool headerOnly)
     if (isLoaded())
         return ChartLoad::Ok;
     unload();
-    if (path) {
-        record.set_path(path);
-        setFolder(chartFolderOf(path));
-    }
-    std::ifstream in(record.path(), std::ios::binary);
-    if (!in)
-        return ChartLoad::Unreadable;
+    std::ifstream in;
+    if (const int opened = openChartFile(*this, path, in); opened != ChartLoad::Ok)
+        return opened;
     record.set_mode(ChartMode::StepMania);
 
     ParserSM parser;

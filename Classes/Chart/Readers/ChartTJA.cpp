@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "Logger.h"
+#include "ReaderSupport.h"
 #include "ReaderText.h"
 #include "TJAParser.h"
 #include "TextReader.h"
@@ -15,13 +16,8 @@ void ChartTJA::addCourse()
 std::unique_ptr<SampleList> ChartTJA::loadSamples()
 {
     auto list = std::make_unique<SampleList>();
-    if (!record.main_audio().empty()) {
-        auto* music = new SampleObject;
-        music->soundName = record.main_audio();
-        music->soundPath = getMusicPath();
-        music->time = -static_cast<int32_t>(record.preview());
+    if (SampleObject* music = musicSample(*this, -static_cast<int32_t>(record.preview())))
         list->push_back(music);
-    }
     return list;
 }
 
@@ -30,13 +26,9 @@ int ChartTJA::load(const char* path, bool headerOnly)
     if (isLoaded())
         return ChartLoad::Ok;
     unload();
-    if (path) {
-        record.set_path(path);
-        setFolder(chartFolderOf(path));
-    }
-    std::ifstream in(record.path(), std::ios::binary);
-    if (!in)
-        return ChartLoad::Unreadable;
+    std::ifstream in;
+    if (const int opened = openChartFile(*this, path, in); opened != ChartLoad::Ok)
+        return opened;
 
     try {
         TJAParser parser(headerOnly ? nullptr : &timePoints, headerOnly ? nullptr : &notes);

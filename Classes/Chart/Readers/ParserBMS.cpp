@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "ReaderSupport.h"
 #include "ReaderText.h"
 #include "Util.h"
 
@@ -255,9 +256,5 @@ double ParserBMS::timeAtSection(const TimePoint& section, const TimePoint& targe
 
 void ParserBMS::getTimePoints(TimePointList& out, bool take)
 {
-    out.clear();
-    out.reserve(_tempos.size());
-    out.insert(out.end(), _tempos.begin(), _tempos.end());
-    if (take)
-        _tempos.clear();
+    handOverSections(_tempos, out, take);
 }

@@ -7,6 +7,7 @@
 #include "HitObjectSlider.h"
 #include "Logger.h"
 #include "PathUtil.h"
+#include "ReaderSupport.h"
 #include "ReaderText.h"
 
 using namespace ReaderText;
@@ -379,9 +380,5 @@ HitObject* ParserOSU::parseHitObject(std::string_view line)
 
 void ParserOSU::getTimePoints(TimePointList& out, bool take)
 {
-    out.clear();
-    out.reserve(_sections.size());
-    out.insert(out.end(), _sections.begin(), _sections.end());
-    if (take)
-        _sections.clear();
+    handOverSections(_sections, out, take);
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Logger.h"
+#include "ReaderSupport.h"
 #include "ReaderText.h"
 
 using namespace ReaderText;
@@ -201,9 +202,5 @@ uint32_t ParserSM::parseNotes(HitObjectList& notes, std::string_view data)
 
 void ParserSM::getTimePoints(TimePointList& out, bool take)
 {
-    out.clear();
-    out.reserve(_tempos.size());
-    out.insert(out.end(), _tempos.begin(), _tempos.end());
-    if (take)
-        _tempos.clear();
+    handOverSections(_tempos, out, take);
 }
