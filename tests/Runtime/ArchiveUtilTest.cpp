@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace fs = std::filesystem;
 
@@ -132,6 +133,25 @@ TEST_F(ArchiveUtilTest, DamagedArchivesFail) {
 
     writeFile(folder + "cut.zip", good.substr(0, good.size() / 2));
     EXPECT_FALSE(ArchiveUtil::unzip(folder + "cut.zip", out));
+}
+
+TEST_F(ArchiveUtilTest, RandomDamageNeverEscapesOrCrashes) {
+    ziptest::writeZip(folder + "base.zip",
+                      {{"a.txt", std::string(3000, 'a')}, {"sub/b.txt", "bee"}, {"c/", ""}});
+    const std::string good = readFile(folder + "base.zip");
+    std::mt19937 rng(5);
+    for (int round = 0; round < 80; ++round) {
+        std::string damaged = good;
+        for (int flips = 0; flips < 4; ++flips) damaged[rng() % damaged.size()] = char(rng() & 0xFF);
+        writeFile(folder + "damaged.zip", damaged);
+        const std::string out = folder + "out" + std::to_string(round) + "/";
+        fs::create_directories(out);
+        ArchiveUtil::unzip(folder + "damaged.zip", out);
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.rfind("out", 0) == 0 || name.find(".zip") != std::string::npos) << name;
+    }
 }
 
 TEST_F(ArchiveUtilTest, MakeDirectory) {

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -299,6 +301,26 @@ TEST_F(PackingUtilTest, FileAccessFallsBackToLoadedPackages) {
     EXPECT_EQ(files.getStringFromFile("only/in-package.txt"), "packed text");
     PackingUtil::destroyInstance();
     EXPECT_EQ(files.getStringFromFile("only/in-package.txt"), "");
+}
+
+TEST_F(PackingUtilTest, DamagedPackagesNeverReadPastTheirEnd) {
+    const std::string image = packageImage(
+        {resource("a", std::string(40, 'a')), resource("b", "bb"), resource("c", std::string(300, 'c'))}, 3);
+    std::mt19937 rng(11);
+    for (int round = 0; round < 300; ++round) {
+        std::string damaged = image;
+        for (int flips = 0; flips < 3; ++flips)
+            damaged[rng() % damaged.size()] = char(rng() & 0xFF);
+        damaged.resize(damaged.size() - rng() % 40);
+        const std::string pkg = folder + "damaged" + std::to_string(round);
+        writeFile(pkg, damaged);
+        if (packing.load(pkg, false) != 0) continue;
+        for (const char* name : {"a", "b", "c"}) {
+            uint64_t size = 0;
+            std::unique_ptr<unsigned char[]> data(packing.getFileData(name, pkg, size));
+            if (data) EXPECT_LE(size, damaged.size());
+        }
+    }
 }
 
 TEST_F(PackingUtilTest, ConcurrentFailedLookUpsKeepEveryLogLine) {
