@@ -47,14 +47,25 @@ bool BeatTime::lessByWholeBeat(const BeatTime& a, const BeatTime& b)
     return a.frac < b.frac;
 }
 
-int32_t beatGcd(int32_t a, int32_t b)
+namespace {
+
+// Euclid's remainder loop, on signed or unsigned values.
+template <class T>
+T euclid(T a, T b)
 {
     while (b != 0) {
-        int32_t r = a % b;
+        T r = a % b;
         a = b;
         b = r;
     }
     return a;
+}
+
+}  // namespace
+
+int32_t beatGcd(int32_t a, int32_t b)
+{
+    return euclid(a, b);
 }
 
 void beatFromFloat(float x, int32_t denominator, BeatFraction& out)
@@ -146,16 +157,6 @@ uint32_t lowestSetBit(uint32_t v) { return v & (~v + 1u); }
 
 bool isPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
-uint32_t unsignedGcd(uint32_t a, uint32_t b)
-{
-    while (b != 0) {
-        uint32_t r = a % b;
-        a = b;
-        b = r;
-    }
-    return a;
-}
-
 }  // namespace
 
 void beatFromRatio(uint32_t a, uint32_t b, int32_t& whole, uint32_t& numerator, uint32_t& denominator)
@@ -179,7 +180,7 @@ void beatFromRatio(uint32_t a, uint32_t b, int32_t& whole, uint32_t& numerator, 
     else if (b % 3 == 0 && isPowerOfTwo(b / 3))
         c = r % 3 == 0 ? 3 * lowestSetBit(r) : lowestSetBit(r | b);
     else
-        c = unsignedGcd(b, r);
+        c = euclid(b, r);
     numerator = r / c;
     denominator = b / c;
 }

@@ -261,18 +261,17 @@ void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, st
         if (!known)
             addSet(path);
         else if (newestChange(path) > static_cast<int64_t>(known->record.time()))
-            refreshSet(known);
+            rescanSet(known, false);  // charts older than the set's last scan come from the store
     }
     db->setBatch(DBManager::Song, false);
     db->setBatch(DBManager::Chart, false);
 }
 
-void ChartManagerImpl::refreshSet(ChartSet* set)
+void ChartManagerImpl::rescanSet(ChartSet* set, bool force)
 {
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
     set->clear();
-    // Charts whose files are older than the set's last scan come from the store.
-    set->scan(false);
+    set->scan(force);
     set->record.set_time(now());
     set->markDirty();
     set->save();
@@ -347,14 +346,8 @@ ChartSet* ChartManagerImpl::reloadFolder(const std::string& path)
     auto found = sets_.find(Util::bkdrHash(folder));
     if (found == sets_.end())
         return addSet(folder);
-    ChartSet* set = found->second;
-    set->clear();
-    set->scan(true);
-    set->record.set_time(now());
-    set->markDirty();
-    set->save();
-    dirty_ = true;
-    return set;
+    rescanSet(found->second, true);
+    return found->second;
 }
 
 std::string ChartManagerImpl::unpackPackage(const std::string& package, bool besideFile)

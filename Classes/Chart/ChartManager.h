@@ -69,7 +69,8 @@ private:
     ~ChartManagerImpl();
 
     void runScan();
-    void refreshSet(ChartSet* set);
+    // Reads a known set again and stamps it with the current time.
+    void rescanSet(ChartSet* set, bool force);
     // The walk of one library folder; seen collects the keys of the song folders met.
     void walkFolder(const std::string& folder, bool besideFile, std::set<uint64_t>* seen);
     // Drops the sets of the walked folders whose song folder is gone.

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 // Charts for the set and library tests: own-format charts that count their
@@ -65,6 +66,12 @@ public:
         ChartReaderRegistry::instance().remove(".sm");
     }
 };
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 inline void writeFile(const std::string& path, const std::string& text)
 {

@@ -1,4 +1,5 @@
 #include "ChartMode.h"
+#include "ChartTestSupport.h"
 #include "ChartVCEdit.h"
 #include "TestEnvironment.h"
 
@@ -8,21 +9,12 @@
 #include <fstream>
 #include <iterator>
 
+using charttest::readFile;
+using charttest::writeFile;
+
 namespace {
 
 const std::string kSong = std::string(VIRETA_FIXTURES) + "/chart/song/";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 // Loads a chart fully; the record is not stored when the chart goes.
 void loadFully(ChartVC& chart, const std::string& path)

@@ -1,3 +1,4 @@
+#include "ChartTestSupport.h"
 #include "ChartVC.h"
 #include "ChartVCEdit.h"
 #include "Logger.h"
@@ -11,21 +12,12 @@
 #include <iterator>
 #include <memory>
 
+using charttest::readFile;
+using charttest::writeFile;
+
 namespace {
 
 const std::string kSong = std::string(VIRETA_FIXTURES) + "/chart/song/";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 const char* kKeyHead = R"("meta": {"mode": 0, "mode_ext": {"column": 4}}, )";
 
