@@ -128,8 +128,12 @@ int importArchive(const std::string& archive, const std::string& destRoot, bool 
                   bool subfolderByName) {
     std::string dest = Util::normalizePath(destRoot, true);
     if (dest.empty()) return -2;
-    if (subfolderByName)
-        dest = Util::normalizePath(dest + getBaseName(getFileName(archive)), true);
+    if (subfolderByName) {
+        // A base name of "." or ".." would put the pack beside or above destRoot.
+        const std::string base = getBaseName(getFileName(archive));
+        if (base == "." || base == "..") return -2;
+        dest = Util::normalizePath(dest + base, true);
+    }
     const std::string parent = getParentDirectory(dest);
     if (!parent.empty() && makeDirectories(parent) != 0) return -2;
 

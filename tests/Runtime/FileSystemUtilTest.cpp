@@ -209,6 +209,15 @@ TEST_F(FileSystemUtilTest, FailedImportLosesNothing) {
     EXPECT_FALSE(fs::exists(folder + "songs/Broken"));
 }
 
+TEST_F(FileSystemUtilTest, ArchiveNamesCannotLeaveTheDestinationRoot) {
+    fs::create_directories(folder + "songs");
+    const std::string archive = folder + "...zip";  // base name ".."
+    ziptest::writeZip(archive, {{"chart.osu", "osu"}});
+    EXPECT_EQ(FileSystemUtil::importArchive(archive, folder + "songs", true, true), -2);
+    EXPECT_FALSE(fs::exists(folder + "chart.osu"));
+    EXPECT_TRUE(fs::exists(archive));
+}
+
 TEST_F(FileSystemUtilTest, SkinPackagesLandInTheSkinFolder) {
     const std::string archive = folder + "Blue.vsz";
     ziptest::writeZip(archive, {{"layout.json", "{}"}});
