@@ -116,6 +116,10 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
         _toRemovedListeners.push_back(listener);
         return;
     }
+    dropListener(listener);
+}
+
+void EventDispatcher::dropListener(EventListener* listener) {
     auto found = _listenerMap.find(listener->_listenerID);
     if (found != _listenerMap.end()) {
         auto& list = found->second;
@@ -221,15 +225,7 @@ EventDispatcher::ListenerList EventDispatcher::orderedListeners(const std::strin
 void EventDispatcher::cleanToRemovedListeners() {
     ListenerList removed;
     removed.swap(_toRemovedListeners);
-    for (EventListener* listener : removed) {
-        auto found = _listenerMap.find(listener->_listenerID);
-        if (found != _listenerMap.end()) {
-            auto& list = found->second;
-            list.erase(std::remove(list.begin(), list.end(), listener), list.end());
-            if (list.empty()) _listenerMap.erase(found);
-        }
-        listener->release();
-    }
+    for (EventListener* listener : removed) dropListener(listener);
     ListenerList added;
     added.swap(_toAddedListeners);
     for (EventListener* listener : added) forceAddListener(listener);

@@ -52,6 +52,8 @@ private:
 
     void addListener(EventListener* listener);
     void forceAddListener(EventListener* listener);
+    // Takes the listener out of its id's list and drops the dispatcher's reference.
+    void dropListener(EventListener* listener);
     // Listeners of the id in calling order.
     ListenerList orderedListeners(const std::string& listenerID);
     void dispatchTouchEvent(EventTouch* event);

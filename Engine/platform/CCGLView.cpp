@@ -306,20 +306,26 @@ Vec2 GLView::getVisibleOrigin() const {
     return Vec2::ZERO;
 }
 
+void GLView::toFramebuffer(float x, float y, float w, float h, int out[4]) const {
+    float f = static_cast<float>(_retinaFactor) * _frameZoomFactor;
+    out[0] = static_cast<int>(x * _scaleX * f + _viewPortRect.origin.x * f);
+    out[1] = static_cast<int>(y * _scaleY * f + _viewPortRect.origin.y * f);
+    out[2] = static_cast<int>(w * _scaleX * f);
+    out[3] = static_cast<int>(h * _scaleY * f);
+}
+
 void GLView::setViewPortInPoints(float x, float y, float w, float h) {
     if (!_mainWindow) return;
-    float f = static_cast<float>(_retinaFactor) * _frameZoomFactor;
-    glViewport(static_cast<GLint>(x * _scaleX * f + _viewPortRect.origin.x * f),
-               static_cast<GLint>(y * _scaleY * f + _viewPortRect.origin.y * f), static_cast<GLsizei>(w * _scaleX * f),
-               static_cast<GLsizei>(h * _scaleY * f));
+    int r[4];
+    toFramebuffer(x, y, w, h, r);
+    glViewport(r[0], r[1], r[2], r[3]);
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h) {
     if (!_mainWindow) return;
-    float f = static_cast<float>(_retinaFactor) * _frameZoomFactor;
-    glScissor(static_cast<GLint>(x * _scaleX * f + _viewPortRect.origin.x * f),
-              static_cast<GLint>(y * _scaleY * f + _viewPortRect.origin.y * f), static_cast<GLsizei>(w * _scaleX * f),
-              static_cast<GLsizei>(h * _scaleY * f));
+    int r[4];
+    toFramebuffer(x, y, w, h, r);
+    glScissor(r[0], r[1], r[2], r[3]);
 }
 
 bool GLView::isScissorEnabled() const { return _mainWindow && glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }

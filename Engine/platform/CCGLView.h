@@ -112,6 +112,8 @@ protected:
     bool initHeadless(const Size& frameSize);
     bool openWindow(const std::string& viewName, int width, int height, bool fullScreen);
     void updateDesignResolutionSize();
+    // A rectangle in design points as framebuffer pixels: x, y, width, height.
+    void toFramebuffer(float x, float y, float w, float h, int out[4]) const;
     // The left button as touch 0, in frame points.
     void handleTouchesBegin(float x, float y);
     void handleTouchesMove(float x, float y);
