@@ -1,5 +1,6 @@
 #include "2d/CCLayer.h"
 
+#include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "events/CCEventDispatcher.h"
 #include "events/CCEventListeners.h"
@@ -49,6 +50,10 @@ void Layer::setTouchEnabled(bool enabled) {
     _touchListener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
     _touchListener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
+}
+
+void Layer::setTouchMode(Touch::DispatchMode mode) {
+    if (mode != Touch::DispatchMode::ONE_BY_ONE) log("Layer: touches are delivered one by one only");
 }
 
 void Layer::setSwallowsTouches(bool swallowsTouches) {

@@ -1,13 +1,13 @@
 #pragma once
 #include "2d/CCNode.h"
 #include "events/CCEventKeyboard.h"
+#include "events/CCTouch.h"
 
 namespace cocos2d {
 
 class Event;
 class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
-class Touch;
 
 // A window-sized node that can take keyboard and touch input through its
 // virtual handlers (scene-graph priority).
@@ -23,6 +23,9 @@ public:
 
     // Touches are delivered one at a time.
     virtual void setTouchEnabled(bool enabled);
+    // Only ONE_BY_ONE is available; ALL_AT_ONCE is refused with a log line.
+    virtual void setTouchMode(Touch::DispatchMode mode);
+    virtual Touch::DispatchMode getTouchMode() const { return Touch::DispatchMode::ONE_BY_ONE; }
     virtual bool isTouchEnabled() const { return _touchListener != nullptr; }
     virtual void setSwallowsTouches(bool swallowsTouches);
     virtual bool isSwallowsTouches() const { return _swallowsTouches; }

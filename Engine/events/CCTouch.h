@@ -8,6 +8,9 @@ namespace cocos2d {
 // with y growing upwards.
 class Touch : public Ref {
 public:
+    // How a layer takes touches; this engine delivers them one by one.
+    enum class DispatchMode { ALL_AT_ONCE, ONE_BY_ONE };
+
     Touch() = default;
 
     // Sets the current location; the first call also sets the start.
