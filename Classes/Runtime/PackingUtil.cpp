@@ -6,15 +6,17 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 namespace {
 
 PackingUtil* instance = nullptr;
+// Packages read from memory are kept under "@@" + their name.
 const std::string memoryPrefix = "@@";
+
 void writeHeader(BinaryStream& out, int32_t count) {
     out.writeUInt64(PackingUtil::magic);
     out.writeInt32(1);
