@@ -1,23 +1,11 @@
 #include "AESUtil.h"
 
+#include "InstanceSlot.h"
 #include "MD5Generator.h"
 
-namespace {
-std::mutex instanceMutex;
-AESUtil* instance = nullptr;
-}  // namespace
+AESUtil* AESUtil::getInstance() { return InstanceSlot<AESUtil>::get(); }
 
-AESUtil* AESUtil::getInstance() {
-    std::lock_guard<std::mutex> lock(instanceMutex);
-    if (!instance) instance = new AESUtil();
-    return instance;
-}
-
-void AESUtil::destroyInstance() {
-    std::lock_guard<std::mutex> lock(instanceMutex);
-    delete instance;
-    instance = nullptr;
-}
+void AESUtil::destroyInstance() { InstanceSlot<AESUtil>::release(); }
 
 std::map<std::string, std::unique_ptr<AESUtil::AESEncryptor>>::iterator AESUtil::addKey(
     const std::string& key) {

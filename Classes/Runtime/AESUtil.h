@@ -6,6 +6,8 @@
 #include <string>
 
 struct evp_cipher_ctx_st;
+template <class T>
+class InstanceSlot;
 
 // AES (FIPS-197) in electronic-codebook mode with zero padding, for the
 // signed requests of the online service. One prepared key schedule is kept
@@ -82,6 +84,7 @@ public:
     std::string decryptWithCurrent(const AESResult* result);
 
 private:
+    friend class InstanceSlot<AESUtil>;
     AESUtil() = default;
     AESEncryptor* encryptorFor(const std::string& key);
 

@@ -1,6 +1,7 @@
 #include "PackingUtil.h"
 
 #include "BinaryStream.h"
+#include "InstanceSlot.h"
 #include "platform/CCFileUtils.h"
 #include "Util.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-PackingUtil* instance = nullptr;
 // Packages read from memory are kept under "@@" + their name.
 const std::string memoryPrefix = "@@";
 
@@ -34,15 +34,9 @@ int64_t streamLength(std::istream& in) {
 
 }  // namespace
 
-PackingUtil* PackingUtil::getInstance() {
-    if (!instance) instance = new PackingUtil();
-    return instance;
-}
+PackingUtil* PackingUtil::getInstance() { return InstanceSlot<PackingUtil>::get(); }
 
-void PackingUtil::destroyInstance() {
-    delete instance;
-    instance = nullptr;
-}
+void PackingUtil::destroyInstance() { InstanceSlot<PackingUtil>::release(); }
 
 PackingUtil::PackingUtil() { troggleForceLoadFromRawFileFlag(false); }
 

@@ -7,6 +7,9 @@
 #include <ostream>
 #include <string>
 
+template <class T>
+class InstanceSlot;
+
 // Reader and writer of resource packages: one file holding many resource
 // files back to back, each found by the SHA-1 hex digest of its resource name.
 //
@@ -89,6 +92,7 @@ public:
     const std::string& defaultPackageName() const { return defaultPackage_; }
 
 private:
+    friend class InstanceSlot<PackingUtil>;
     PackingUtil();
 
     int read(std::istream& in, const std::string& name, bool inMemory,
