@@ -80,7 +80,8 @@ void loadEverything(const std::string& path)
         buildSliderPaths(each->getNotes());
         for (const HitObject* note : each->getNotes())
             EXPECT_LE(note->start.time, note->end.time);
-        delete each->loadSamples().release();
+        if (std::unique_ptr<SampleList> samples = each->loadSamples())
+            deleteSamples(*samples);
     }
 }
 
