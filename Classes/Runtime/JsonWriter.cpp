@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -39,7 +40,10 @@ void JsonWriter::writeUint64(const char* name, uint64_t value) {
 
 void JsonWriter::writeDouble(const char* name, double value) {
     key(name);
-    _writer.Double(value);
+    // JSON has no form for NaN or infinity; the pretty writer would leave the
+    // key without a value and the whole text unreadable.
+    if (std::isfinite(value)) _writer.Double(value);
+    else _writer.Null();
 }
 
 void JsonWriter::writeString(const char* name, const char* text) {

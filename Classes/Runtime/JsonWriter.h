@@ -19,6 +19,7 @@ public:
     void writeUint(const char* key, unsigned value);
     void writeInt64(const char* key, int64_t value);
     void writeUint64(const char* key, uint64_t value);
+    // NaN and infinity are written as null.
     void writeDouble(const char* key, double value);
     void writeString(const char* key, const char* text);
     // With a key: the key and the numbers as one array on one line, [1,2,3].

@@ -1,6 +1,9 @@
 #include "JsonWriter.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cmath>
 
 namespace {
 
@@ -39,6 +42,18 @@ TEST(JsonWriterTest, DoublesReadBackExactlyWithAFraction) {
         w.writeDouble(nullptr, c.value);
         EXPECT_STREQ(w.getString(), c.text);
     }
+}
+
+TEST(JsonWriterTest, NonFiniteDoublesKeepTheTextValid) {
+    JsonWriter w;
+    w.startObject(nullptr);
+    w.writeDouble("nan", std::nan(""));
+    w.writeDouble("inf", -INFINITY);
+    w.writeDouble("next", 1.5);
+    w.endObject();
+    EXPECT_STREQ(w.getString(), "{\n    \"nan\": null,\n    \"inf\": null,\n    \"next\": 1.5\n}");
+    rapidjson::Document document;
+    EXPECT_FALSE(document.Parse(w.getString()).HasParseError());
 }
 
 TEST(JsonWriterTest, WideIntegers) {
