@@ -50,7 +50,7 @@ JsonNode JsonNode::null() { return JsonNode(nullptr, nullValue()); }
 
 bool JsonNode::parse(const char* text) {
     if (!_owns) return false;
-    _document->Parse<rapidjson::kParseIterativeFlag>(text);
+    _document->Parse<rapidjson::kParseIterativeFlag>(text ? text : "");
     if (_document->HasParseError()) {
         _document->SetObject();
         return false;

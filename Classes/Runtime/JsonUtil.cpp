@@ -22,7 +22,7 @@ const rapidjson::Value& sharedNull() {
 }
 
 bool parse(rapidjson::Document& document, const char* text) {
-    document.Parse<kParseFlags>(text);
+    document.Parse<kParseFlags>(text ? text : "");
     if (!document.HasParseError()) return true;
     Logger::getInstance()->log("Json", "error: %d", static_cast<int>(document.GetParseError()));
     return false;
@@ -36,6 +36,7 @@ bool parse(rapidjson::Document& document, const std::string& text) {
 }
 
 void parseRaw(rapidjson::Document& document, const char* text) {
+    if (!text) text = "";
     if (strlen(text) > 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
     document.Parse<kParseFlags>(text);
 }

@@ -13,7 +13,8 @@ using Path = std::initializer_list<const char*>;
 // The one null value that stands for every missing member or element.
 const rapidjson::Value& sharedNull();
 
-// Parses; on a parse error logs "Json" "error: %d" and returns false.
+// Parses; on a parse error logs "Json" "error: %d" and returns false. A null
+// text parses as the empty text (an error).
 bool parse(rapidjson::Document& document, const char* text);
 bool parse(rapidjson::Document& document, const std::string& text);
 // Skips a leading UTF-8 byte-order mark (when the text is longer than it) and

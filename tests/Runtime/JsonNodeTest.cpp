@@ -28,6 +28,7 @@ TEST(JsonNodeTest, MissingMembersAndElementsAreNull) {
 TEST(JsonNodeTest, ParseFailsOnBadTextAndOnBorrowedHandles) {
     JsonNode node;
     EXPECT_FALSE(node.parse("{oops"));
+    EXPECT_FALSE(node.parse(static_cast<const char*>(nullptr)));
     EXPECT_FALSE(node.parse("\xEF\xBB\xBF{}"));
     EXPECT_FALSE(node.parse(std::string(1000000, '{')));
     ASSERT_TRUE(node.parse(std::string(R"({"inner":{}})")));

@@ -18,6 +18,14 @@ TEST(JsonUtilTest, ParseReportsErrors) {
     EXPECT_TRUE(JsonUtil::parse(d, std::string("[1]")));
 }
 
+TEST(JsonUtilTest, NullTextIsAParseErrorNotACrash) {
+    rapidjson::Document d;
+    EXPECT_FALSE(JsonUtil::parse(d, static_cast<const char*>(nullptr)));
+    EXPECT_TRUE(d.HasParseError());
+    JsonUtil::parseRaw(d, nullptr);
+    EXPECT_TRUE(d.HasParseError());
+}
+
 TEST(JsonUtilTest, ParseRawSkipsByteOrderMarkOnlyBeforeText) {
     rapidjson::Document d;
     JsonUtil::parseRaw(d, "\xEF\xBB\xBF{\"a\":1}");
