@@ -9,6 +9,10 @@ namespace {
 
 const char* const kTimerKey = "cache";
 
+// The cache from its construction to the end of its destructor, so that
+// objects the release itself deletes still take themselves out of its lists.
+GlobalCache* gLiveCache = nullptr;
+
 }  // namespace
 
 Cacheable::~Cacheable() {
@@ -17,22 +21,23 @@ Cacheable::~Cacheable() {
 
 GlobalCache* GlobalCache::getInstance() { return InstanceSlot<GlobalCache>::get(); }
 
-GlobalCache* GlobalCache::existingInstance() { return InstanceSlot<GlobalCache>::existing(); }
+GlobalCache* GlobalCache::existingInstance() { return gLiveCache; }
 
 void GlobalCache::destroyInstance() { InstanceSlot<GlobalCache>::release(); }
 
 GlobalCache::GlobalCache() {
+    gLiveCache = this;
     MainThreadQueue::getInstance().schedule(kTimerKey, kPurgeInterval, [this](float) { purge(); });
 }
 
 GlobalCache::~GlobalCache() {
     for (auto& [key, entry] : _entries) release(entry);
     _entries.clear();
-    // Taken out first: a purged object's destructor cancels its own schedule.
-    std::map<Cacheable*, time_t> scheduled;
-    scheduled.swap(_purgeSchedule);
-    for (auto& [object, time] : scheduled) purgeObject(object);
+    for (auto& [object, time] : _purgeSchedule) _due.push_back(object);
+    _purgeSchedule.clear();
+    purgeDue();
     MainThreadQueue::getInstance().unschedule(kTimerKey);
+    gLiveCache = nullptr;
 }
 
 void GlobalCache::release(CacheEntry& entry) {
@@ -42,6 +47,16 @@ void GlobalCache::release(CacheEntry& entry) {
 
 void GlobalCache::purgeObject(Cacheable* object) {
     if (object->onCachePurge()) delete object;
+}
+
+void GlobalCache::purgeDue() {
+    // One purge may delete other due objects; their destructors take them out
+    // of the due list before their turn comes.
+    while (!_due.empty()) {
+        Cacheable* object = _due.front();
+        _due.pop_front();
+        purgeObject(object);
+    }
 }
 
 void GlobalCache::store(const char* key, void* object, std::function<void(void*)> destroy, int kind,
@@ -83,6 +98,7 @@ void GlobalCache::cancelPurge(Cacheable* object) { _purgeSchedule.erase(object);
 void GlobalCache::forget(Cacheable* object) {
     cancelPurge(object);
     _recent.erase(std::remove(_recent.begin(), _recent.end(), object), _recent.end());
+    _due.erase(std::remove(_due.begin(), _due.end(), object), _due.end());
 }
 
 void GlobalCache::pushRecent(Cacheable* object) {
@@ -114,14 +130,13 @@ void GlobalCache::purge() {
             ++it;
         }
     }
-    std::vector<Cacheable*> due;
     for (auto it = _purgeSchedule.begin(); it != _purgeSchedule.end();) {
         if (it->second < now) {
-            due.push_back(it->first);
+            _due.push_back(it->first);
             it = _purgeSchedule.erase(it);
         } else {
             ++it;
         }
     }
-    for (Cacheable* object : due) purgeObject(object);
+    purgeDue();
 }

@@ -23,7 +23,8 @@ public:
     static GlobalCache* getInstance();
     // Releases every entry and scheduled purge; the timer stops.
     static void destroyInstance();
-    // The cache when it exists, else null (never creates it).
+    // The cache when it exists (until its release has ended), else null;
+    // never creates it.
     static GlobalCache* existingInstance();
 
     // Inserts or replaces. A replaced owned object is deleted unless it is the
@@ -77,11 +78,14 @@ private:
     void store(const char* key, void* object, std::function<void(void*)> destroy, int kind, int ttlSeconds);
     static void release(CacheEntry& entry);
     static void purgeObject(Cacheable* object);
+    // Purges the objects taken out of the schedule, in order.
+    void purgeDue();
     // Drops every reference to an object that is being destroyed.
     void forget(Cacheable* object);
 
     std::map<std::string, CacheEntry> _entries;
     std::map<Cacheable*, time_t> _purgeSchedule;
     std::deque<Cacheable*> _recent;
+    std::deque<Cacheable*> _due;
     std::vector<void*> _playItems;
 };

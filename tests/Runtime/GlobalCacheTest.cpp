@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 // Counts its deletions.
@@ -27,6 +29,22 @@ public:
     int* purges;
     bool deleteMe;
     int* deletions;
+};
+
+// Frees its partner when purged, as a pane frees a loader it holds.
+class Partner : public Cacheable {
+public:
+    Partner(int* purges, std::set<Partner*>* live) : purges(purges), live(live) { live->insert(this); }
+    ~Partner() override { live->erase(this); }
+    bool onCachePurge() override {
+        ++*purges;
+        delete partner;
+        partner = nullptr;
+        return false;
+    }
+    int* purges;
+    std::set<Partner*>* live;
+    Partner* partner = nullptr;
 };
 
 class GlobalCacheTest : public ::testing::Test {
@@ -127,6 +145,31 @@ TEST_F(GlobalCacheTest, PurgeDeletesPanesThatAskForIt) {
     now += 2;
     cache->purge();
     EXPECT_EQ(deletions, 1);
+}
+
+TEST_F(GlobalCacheTest, PaneFreedByAnotherPurgeIsNotPurgedItself) {
+    for (bool byRelease : {false, true}) {
+        SCOPED_TRACE(byRelease ? "release" : "timed purge");
+        int purges = 0;
+        std::set<Partner*> live;
+        auto* first = new Partner(&purges, &live);
+        auto* second = new Partner(&purges, &live);
+        first->partner = second;
+        second->partner = first;
+        cache->purgeLater(first, 1);
+        cache->purgeLater(second, 1);
+        now += 2;
+        if (byRelease) {
+            GlobalCache::destroyInstance();
+            cache = GlobalCache::getInstance();
+            cache->clock = [this] { return now; };
+        } else {
+            cache->purge();
+        }
+        EXPECT_EQ(purges, 1);
+        ASSERT_EQ(live.size(), 1u);
+        delete *live.begin();
+    }
 }
 
 TEST_F(GlobalCacheTest, DestroyedPaneCancelsItsPurge) {
