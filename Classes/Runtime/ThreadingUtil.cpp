@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <vector>
 
 namespace {
 
@@ -172,14 +171,17 @@ bool ThreadingUtil::isAccepting() {
 int ThreadingUtil::writeBufferAsync(const void* data, size_t length, const std::string& path,
                                     std::ios::openmode mode) {
     if (!data || length == 0 || path.empty()) return kBadInput;
-    auto bytes = std::make_shared<std::vector<char>>(static_cast<const char*>(data),
-                                                     static_cast<const char*>(data) + length);
-    return post(
-        [bytes, path, mode](void*) {
-            std::ofstream out(path, mode | std::ios::out | std::ios::binary);
-            if (out) out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-        },
-        nullptr, kFileQueue);
+    const char* bytes = static_cast<const char*>(data);
+    auto* job = new WriteJob{std::vector<char>(bytes, bytes + length), path, mode};
+    int result = post(writeFileTask, job, kFileQueue);
+    if (result != 0) delete job;
+    return result;
+}
+
+void ThreadingUtil::writeFileTask(void* data) {
+    std::unique_ptr<WriteJob> job(static_cast<WriteJob*>(data));
+    std::ofstream out(job->path, job->mode | std::ios::out | std::ios::binary);
+    if (out) out.write(job->bytes.data(), static_cast<std::streamsize>(job->bytes.size()));
 }
 
 int ThreadingUtil::writeStringAsync(const char* text, const std::string& path, std::ios::openmode mode) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Semaphore.h"
 
@@ -76,6 +77,16 @@ public:
     // Reads the whole stream first: -2 when it is not good or cannot be read,
     // -6 when it is empty.
     int writeStreamAsync(std::istream& stream, const std::string& path, std::ios::openmode mode);
+
+    // The bytes, the path and the open mode of one asynchronous write.
+    struct WriteJob {
+        std::vector<char> bytes;
+        std::string path;
+        std::ios::openmode mode;
+    };
+    // The task of the asynchronous writers: writes the job's bytes when the
+    // file opens (failures are silent) and frees the job.
+    static void writeFileTask(void* job);
 
 protected:
     // Starts a worker's thread; false when it cannot be started.

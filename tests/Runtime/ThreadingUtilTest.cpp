@@ -157,6 +157,9 @@ TEST(ThreadingUtilTest, NoWorkerGivesMinusTen) {
     FailingThreads failing;
     EXPECT_EQ(failing.post([](void*) {}, nullptr, 0), ThreadingUtil::kNoWorker);
     EXPECT_FALSE(failing.pause(0));
+    // A refused write frees its copies and reports the refusal.
+    EXPECT_EQ(failing.writeStringAsync("text", testenv::freshFolder("refused-write") + "out.txt", std::ios::trunc),
+              ThreadingUtil::kNoWorker);
 }
 
 TEST(ThreadingUtilTest, AsyncWritersCopyTheirInputAndWriteOnTheFileQueue) {
@@ -179,6 +182,16 @@ TEST(ThreadingUtilTest, AsyncWritersCopyTheirInputAndWriteOnTheFileQueue) {
     std::ifstream in(path);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "first+tail+more");
+}
+
+TEST(ThreadingUtilTest, WriteFileTaskIsSilentWhenTheFileCannotOpen) {
+    std::string folder = testenv::freshFolder("write-task");
+    ThreadingUtil::writeFileTask(new ThreadingUtil::WriteJob{{'a', 'b'}, folder + "missing/out.txt", std::ios::trunc});
+    ThreadingUtil::writeFileTask(new ThreadingUtil::WriteJob{{'a', 'b'}, folder + "out.txt", std::ios::trunc});
+    std::ifstream in(folder + "out.txt");
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "ab");
+    EXPECT_FALSE(std::ifstream(folder + "missing/out.txt").good());
 }
 
 TEST(ThreadingUtilTest, SingletonLivesUntilDestroyed) {
