@@ -84,6 +84,16 @@ bool ConfigDocument::getIntArray(const char* name, int* out, int n, int defaultV
     return true;
 }
 
+rapidjson::Value& ConfigDocument::getObject(const char* name) {
+    auto member = _document.FindMember(name);
+    if (member == _document.MemberEnd()) {
+        _detached.SetObject();
+        return _detached;
+    }
+    if (member->value.IsNull()) member->value.SetObject();
+    return member->value;
+}
+
 void ConfigDocument::set(const char* name, rapidjson::Value& value) {
     auto& allocator = _document.GetAllocator();
     auto first = _document.FindMember(name);

@@ -30,6 +30,10 @@ public:
     // True when the member is an array of at least n items: out[i] takes item
     // i when it is an int, else the default. Otherwise out is left unchanged.
     bool getIntArray(const char* name, int* out, int n, int defaultValue);
+    // The member's value; a null member becomes an empty object first. A
+    // missing member gives an empty object that belongs to no member (and is
+    // emptied again by the next such call).
+    rapidjson::Value& getObject(const char* name);
 
     // Each setter replaces the value of the first member of that name, of
     // whatever kind, and drops later members of the same name; a missing
@@ -48,4 +52,5 @@ private:
     void set(const char* name, rapidjson::Value& value);
 
     rapidjson::Document _document;
+    rapidjson::Value _detached;
 };

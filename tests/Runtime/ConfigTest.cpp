@@ -193,6 +193,20 @@ TEST_F(ConfigTest, ModeSpeedNeedsThreeItems) {
     EXPECT_NE(readConfig().find("\"mode_speed\": [\n        5,\n        0,\n        7\n    ]"), std::string::npos);
 }
 
+TEST_F(ConfigTest, ObjectMembersAndDetachedEmptyObjects) {
+    load(R"({"n": null, "o": {"a": 1}, "s": "text"})");
+    std::lock_guard<std::recursive_mutex> lock(configMutex);
+    ConfigDocument* doc = ConfigDocument::getInstance();
+    EXPECT_TRUE(doc->getObject("n").IsObject());
+    EXPECT_TRUE(doc->document()["n"].IsObject());
+    EXPECT_EQ(doc->getObject("o")["a"].GetInt(), 1);
+    EXPECT_TRUE(doc->getObject("s").IsString());
+    rapidjson::Value& missing = doc->getObject("missing");
+    EXPECT_TRUE(missing.IsObject());
+    EXPECT_EQ(missing.MemberCount(), 0u);
+    EXPECT_FALSE(doc->document().HasMember("missing"));
+}
+
 TEST_F(ConfigTest, ByteOrderMarkIsSkipped) {
     GlobalConfigBase* config = load("\xEF\xBB\xBF{\"main_volume\": 55}");
     EXPECT_EQ(config->mainVolume, 55);
