@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 
 #include "FfmpegDecoder.h"
 #include "SndfileDecoder.h"
@@ -19,6 +21,21 @@ std::string lowerExtension(const std::string& path) {
 }
 
 }  // namespace
+
+int64_t MemoryCursor::read(void* out, int64_t count) {
+    int64_t n = std::clamp<int64_t>(size - pos, 0, count);
+    if (n > 0) std::memcpy(out, data + pos, static_cast<size_t>(n));
+    pos += n;
+    return n;
+}
+
+int64_t MemoryCursor::seek(int64_t offset, int whence) {
+    int64_t base = whence == SEEK_CUR ? pos : whence == SEEK_END ? size : 0;
+    int64_t target = base + offset;
+    if (target < 0 || target > size) return -1;
+    pos = target;
+    return pos;
+}
 
 int validateInfo(const SoundInfo& info) {
     if (info.rate < kMinRate || info.rate > kMaxRate) return ErrUnsupported;

@@ -24,6 +24,19 @@ protected:
     SoundInfo _info;
 };
 
+// A read position over caller-owned bytes, for decoders reading from memory.
+struct MemoryCursor {
+    const unsigned char* data = nullptr;
+    int64_t size = 0;
+    int64_t pos = 0;
+
+    // Copies up to `count` bytes to `out`; returns the bytes copied.
+    int64_t read(void* out, int64_t count);
+    // Moves to `offset` from the start, the current position or the end
+    // (SEEK_SET, SEEK_CUR, SEEK_END); -1 outside the bytes.
+    int64_t seek(int64_t offset, int whence);
+};
+
 // Opens the decoder that reads `source`: FFmpeg for ".m4a" and ".aac", libsndfile
 // for everything else. Rates outside kMinRate..kMaxRate and more than kMaxChannels
 // channels are refused. On failure returns null and sets `result`.

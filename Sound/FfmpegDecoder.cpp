@@ -18,22 +18,14 @@ namespace {
 constexpr int kIoBufferSize = 32768;
 
 int memRead(void* user, uint8_t* buf, int size) {
-    auto* c = static_cast<FfmpegDecoder::MemoryCursor*>(user);
-    int64_t n = std::clamp<int64_t>(c->size - c->pos, 0, size);
-    if (n == 0) return AVERROR_EOF;
-    std::memcpy(buf, c->data + c->pos, static_cast<size_t>(n));
-    c->pos += n;
-    return static_cast<int>(n);
+    auto n = static_cast<MemoryCursor*>(user)->read(buf, size);
+    return n == 0 ? AVERROR_EOF : static_cast<int>(n);
 }
 
 int64_t memSeek(void* user, int64_t offset, int whence) {
-    auto* c = static_cast<FfmpegDecoder::MemoryCursor*>(user);
+    auto* c = static_cast<MemoryCursor*>(user);
     if (whence & AVSEEK_SIZE) return c->size;
-    int64_t base = (whence & 3) == SEEK_CUR ? c->pos : (whence & 3) == SEEK_END ? c->size : 0;
-    int64_t target = base + offset;
-    if (target < 0 || target > c->size) return -1;
-    c->pos = target;
-    return target;
+    return c->seek(offset, whence & 3);
 }
 
 }  // namespace

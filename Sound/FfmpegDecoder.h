@@ -23,13 +23,6 @@ public:
     int64_t read(float* out, int64_t frames) override;
     bool seek(int64_t frame) override;
 
-    // Cursor over caller-owned memory for FFmpeg's custom I/O.
-    struct MemoryCursor {
-        const unsigned char* data = nullptr;
-        int64_t size = 0;
-        int64_t pos = 0;
-    };
-
 private:
     FfmpegDecoder() = default;
     int openStreams(const Source& source);

@@ -2,36 +2,22 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cstring>
+
 
 namespace sound {
 namespace {
 
-using Cursor = SndfileDecoder::MemoryCursor;
-
-sf_count_t memLength(void* user) { return static_cast<Cursor*>(user)->size; }
+sf_count_t memLength(void* user) { return static_cast<MemoryCursor*>(user)->size; }
 
 sf_count_t memSeek(sf_count_t offset, int whence, void* user) {
-    auto* c = static_cast<Cursor*>(user);
-    sf_count_t base = whence == SEEK_CUR ? c->pos : whence == SEEK_END ? c->size : 0;
-    sf_count_t target = base + offset;
-    if (target < 0 || target > c->size) return -1;
-    c->pos = target;
-    return c->pos;
+    return static_cast<MemoryCursor*>(user)->seek(offset, whence);
 }
 
-sf_count_t memRead(void* out, sf_count_t count, void* user) {
-    auto* c = static_cast<Cursor*>(user);
-    sf_count_t n = std::clamp<sf_count_t>(c->size - c->pos, 0, count);
-    if (n > 0) std::memcpy(out, c->data + c->pos, static_cast<size_t>(n));
-    c->pos += n;
-    return n;
-}
+sf_count_t memRead(void* out, sf_count_t count, void* user) { return static_cast<MemoryCursor*>(user)->read(out, count); }
 
 sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
 
-sf_count_t memTell(void* user) { return static_cast<Cursor*>(user)->pos; }
+sf_count_t memTell(void* user) { return static_cast<MemoryCursor*>(user)->pos; }
 
 Format formatOf(int sfFormat) {
     switch (sfFormat & SF_FORMAT_TYPEMASK) {
@@ -56,7 +42,7 @@ std::unique_ptr<Decoder> SndfileDecoder::open(const Source& source, int& result)
             result = ErrBadData;
             return nullptr;
         }
-        d->_cursor = Cursor{source.data, static_cast<sf_count_t>(source.size), 0};
+        d->_cursor = MemoryCursor{source.data, static_cast<int64_t>(source.size), 0};
         d->_keepAlive = source.keepAlive;
         static SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
         d->_file = sf_open_virtual(&io, SFM_READ, &sfInfo, &d->_cursor);

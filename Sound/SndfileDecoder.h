@@ -15,13 +15,6 @@ public:
     int64_t read(float* out, int64_t frames) override;
     bool seek(int64_t frame) override;
 
-    // Cursor over caller-owned memory for libsndfile's virtual I/O.
-    struct MemoryCursor {
-        const unsigned char* data = nullptr;
-        sf_count_t size = 0;
-        sf_count_t pos = 0;
-    };
-
 private:
     SndfileDecoder() = default;
 

@@ -5,6 +5,9 @@
 
 #include "Mixer.h"
 #include "NullDevice.h"
+#include "SdlDevice.h"
+
+#include <cstdlib>
 
 using namespace sound;
 
@@ -20,4 +23,15 @@ TEST(NullDevice, RendersFromItsOwnThreadUntilStopped) {
     uint64_t stopped = mixer.clock();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(mixer.clock(), stopped);
+}
+
+TEST(SdlDevice, RefusesDriversThatDoNotKeepRealTime) {
+    for (const char* driver : {"dummy", "disk"}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        Mixer mixer(Mixer::Config{8000, 64, 2});
+        SdlDevice device;
+        EXPECT_EQ(device.start(mixer), ErrDevice) << driver;
+        EXPECT_EQ(SdlDevice::nativeRate(), 0) << driver;
+    }
+    unsetenv("SDL_AUDIODRIVER");
 }
