@@ -4,8 +4,7 @@
 #include "InstanceSlot.h"
 #include "JsonUtil.h"
 #include "Logger.h"
-#include "PlatformPaths.h"
-#include "WholeFile.h"
+#include "platform/CCFileUtils.h"
 
 #include <cstdlib>
 #include <exception>
@@ -52,15 +51,17 @@ bool I18nManager::addFile(const std::string& text, bool replace) {
 void I18nManager::load() {
     _texts.clear();
     try {
-        std::string folder = platform::resourceFolder();
-        if (!addFile(readWholeFile(folder + kLanguageFiles[0]), false)) return;
+        // Through the engine's file access, so the files may also come from
+        // a resource package.
+        cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+        if (!addFile(files->getStringFromFile(kLanguageFiles[0]), false)) return;
         int language;
         {
             std::lock_guard<std::recursive_mutex> lock(configMutex);
             language = GlobalConfigBase::getInstance()->lang;
         }
         if (language < 1 || language >= GlobalConfigBase::kLanguageCount) return;
-        std::string overlay = readWholeFile(folder + kLanguageFiles[language]);
+        std::string overlay = files->getStringFromFile(kLanguageFiles[language]);
         if (!overlay.empty()) addFile(overlay, true);
     } catch (const std::exception& e) {
         Logger::getInstance()->log("i18n", "%s", e.what());

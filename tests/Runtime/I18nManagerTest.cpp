@@ -3,6 +3,9 @@
 #include "ConfigTestSupport.h"
 #include "JsonUtil.h"
 #include "WholeFile.h"
+#include "platform/CCFileUtils.h"
+
+#include <cstring>
 
 namespace {
 
@@ -14,10 +17,12 @@ protected:
         resources = testenv::freshFolder(std::string("res-") +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         setenv("VIRETA_RESOURCES", resources.c_str(), 1);
+        cocos2d::FileUtils::destroyInstance();  // takes up the new resource folder
     }
     void TearDown() override {
         I18nManager::destroyInstance();
         unsetenv("VIRETA_RESOURCES");
+        cocos2d::FileUtils::destroyInstance();
         ConfigFixture::TearDown();
     }
     void resource(const char* name, const std::string& text) { std::ofstream(resources + name) << text; }
@@ -63,6 +68,23 @@ TEST_F(I18nManagerTest, BadOrMissingFilesNeverFail) {
     resource("lang-en.json", "[\"array root\"]");
     texts->load();
     EXPECT_EQ(texts->getString(0), "");
+}
+
+TEST_F(I18nManagerTest, FilesMayComeFromAResourcePackage) {
+    resource("lang-en.json", R"({"1": "one", "2": "two"})");
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    files->addPackage("base.pack");
+    files->setDataHook([](const std::string& name, const std::string&, uint64_t& size) -> unsigned char* {
+        if (name != "lang-fr.json") return nullptr;
+        static const char kText[] = R"({"2": "deux"})";
+        size = sizeof kText - 1;
+        auto* bytes = new unsigned char[size];
+        memcpy(bytes, kText, size);
+        return bytes;
+    });
+    I18nManager* texts = loadWithLanguage(8);
+    EXPECT_EQ(texts->getString(1), "one");
+    EXPECT_EQ(texts->getString(2), "deux");
 }
 
 TEST_F(I18nManagerTest, LookupNeverCreatesTheTable) {
