@@ -19,8 +19,8 @@ SdlDevice::~SdlDevice() { stop(); }
 int SdlDevice::nativeRate() {
     if (!initAudio()) return 0;
     int rate = 0;
-    SDL_AudioSpec spec{};
-    if (realTimeDriver() && SDL_GetDefaultAudioInfo(nullptr, &spec, 0) == 0) rate = spec.freq;
+    SDL_AudioSpec format{};
+    if (realTimeDriver() && SDL_GetDefaultAudioInfo(nullptr, &format, 0) == 0) rate = format.freq;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return rate;
 }

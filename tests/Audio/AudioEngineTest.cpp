@@ -41,7 +41,9 @@ TEST_F(AudioEngineTest, UnknownIdsNameNoSound) {
 }
 
 TEST_F(AudioEngineTest, FailedLoadsReturnMinusOne) {
+    Logger::getInstance()->setKeepHistory();
     EXPECT_EQ(engine->loadFile(folder + "missing.ogg", false), -1);
+    EXPECT_TRUE(logged("Failed to load \"" + folder + "missing.ogg\""));
     EXPECT_EQ(engine->loadCachedFile(folder + "missing.ogg", true), -1);
     EXPECT_EQ(engine->loadResource("no-such-resource.ogg", false), -1);
     std::string empty = writeWav("empty.wav", WavBuilder());

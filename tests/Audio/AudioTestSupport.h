@@ -7,6 +7,7 @@
 
 #include "../Sound/WavBuilder.h"
 #include "AudioEngine.h"
+#include "Logger.h"
 #include "ManualDevice.h"
 #include "PackingUtil.h"
 #include "TestEnvironment.h"
@@ -57,6 +58,14 @@ struct AudioEngineFixture : testing::Test {
         return -1;
     }
 };
+
+// Whether a line of the log holds `text` (the log keeps its lines from the first call on).
+inline bool logged(const std::string& text) {
+    Logger::getInstance()->setKeepHistory();
+    for (const std::string& line : Logger::getInstance()->copyHistory())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
 
 // Makes a resource package of the given files (name → bytes) in `folder` and
 // loads it as the default package.

@@ -20,7 +20,12 @@ TEST_F(SampleManagerTest, LoadsOncePerKeyAndAgainForAnotherKey) {
     EXPECT_EQ(samples->loadSample(path, "bgm", false), a);
     int b = samples->loadSample(path, "other", false);
     EXPECT_NE(b, a);
+    logged("");
+    const bool debug = Logger::isDebugEnabled();
+    Logger::setDebugEnabled(true);
     EXPECT_EQ(samples->loadSample(folder + "missing.wav", "missing", false), -1);
+    Logger::setDebugEnabled(debug);
+    EXPECT_TRUE(logged("Cannot load " + folder + "missing.wav"));
     samples->releaseSamples();
     EXPECT_EQ(engine->getSound(a), nullptr);
     EXPECT_EQ(engine->getSound(b), nullptr);
