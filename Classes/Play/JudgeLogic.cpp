@@ -1,5 +1,6 @@
 #include "JudgeLogic.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "BindingManager.h"
@@ -37,6 +38,7 @@ bool JudgeLogicKey::loadBindings() {
     BindingManager* bindings = BindingManager::getInstance();
     if (!bindings->isRowComplete(bindingRow_)) return true;
     boundKeys_ = bindings->getRow(bindingRow_);
+    boundKeyCount_ = BindingManager::rowSize(bindingRow_);
     return false;
 }
 
@@ -62,7 +64,10 @@ bool JudgeLogicKey::pressLane(int lane, bool pressed) {
 
 bool JudgeLogicKey::onKey(int keyCode, bool pressed) {
     if (!boundKeys_) return false;
-    for (int lane = 0; lane < laneCount_; ++lane) {
+    // A lane count without a row of its own keeps an earlier, shorter row:
+    // lanes beyond that row have no key.
+    const int lanes = std::min<int>(laneCount_, boundKeyCount_);
+    for (int lane = 0; lane < lanes; ++lane) {
         if (boundKeys_[lane] == keyCode) {
             laneEvent(lane, pressed);
             return true;

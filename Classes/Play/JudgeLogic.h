@@ -82,6 +82,7 @@ protected:
     int8_t laneCount_ = 0;
     int32_t bindingRow_ = kNoRow;
     const int* boundKeys_ = nullptr;
+    int boundKeyCount_ = 0;  // length of the loaded row
     std::vector<Shape> shapes_;
 };
 

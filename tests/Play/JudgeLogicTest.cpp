@@ -81,6 +81,25 @@ TEST(JudgeLogicKey, KeysMapThroughTheRow) {
     EXPECT_EQ(layer.calls, (std::vector<std::string>{"lane+0", "note+0", "lane-1", "note-1"}));
 }
 
+TEST(JudgeLogicKey, KeysStopAtTheEndOfAKeptShorterRow) {
+    // Twelve lanes have no row of their own and keep the three-key row: the
+    // lanes past its end have no key (and the row is never read past its end).
+    setTouch(false);
+    BindingManager* bindings = BindingManager::getInstance();
+    const int row = 11;
+    for (int i = 0; i < 3; ++i) bindings->setKey(row, i, 200 + i);
+    FakeLayer layer;
+    JudgeLogicKey logic(&layer);
+    logic.setKeyCount(3);
+    logic.setKeyCount(12);
+    ASSERT_EQ(logic.getBindingRow(), row);
+    EXPECT_FALSE(logic.loadBindings());
+    EXPECT_TRUE(logic.onKey(202, true));
+    EXPECT_FALSE(logic.onKey(0, true));
+    EXPECT_FALSE(logic.onKey(999, true));
+    EXPECT_EQ(layer.calls, (std::vector<std::string>{"lane+2", "empty+2"}));
+}
+
 TEST(JudgeLogicKey, IncompleteRowOrUnknownCountNeedsBinding) {
     setTouch(false);
     BindingManager::getInstance()->clearRow(12);
