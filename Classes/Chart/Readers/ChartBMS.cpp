@@ -419,12 +419,6 @@ bool ChartBMS::isBackgroundChannel(int channel) const
     return playSecondSide ? first : isSecondSideChannel(channel);
 }
 
-void ChartBMS::extendSpan(const HitObject& note)
-{
-    firstNoteTime = std::min(firstNoteTime, note.start.time);
-    lastNoteEnd = std::max(lastNoteEnd, note.end.time);
-}
-
 int ChartBMS::load(const char* path, bool headerOnly)
 {
     if (isLoaded())

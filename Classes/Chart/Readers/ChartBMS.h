@@ -26,7 +26,6 @@ public:
     const BGAItemList& getBgaItems() const { return _bgaItems; }
     int channelToColumn(int channel) const;
     bool isBackgroundChannel(int channel) const;
-    void extendSpan(const HitObject& note);
     static Kind detectKind(const std::string& path);
 
     Kind kind() const { return _kind; }
