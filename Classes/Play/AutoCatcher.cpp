@@ -30,16 +30,20 @@ float AutoCatcher::step(bool& dash, double t) {
     const double remaining = targetTime_ - t;
     const double reach = speed_ * remaining;
     const double move = speed_ * dt;
+    double amount;
     if (reach * 0.5 > g) {
-        currentX_ += direction * move * 0.5;
+        amount = move * 0.5;  // walking
     } else {
         dash = true;
         if (reach > g)
-            currentX_ += direction * move;
+            amount = move;
         else if (remaining <= 0)
-            currentX_ += direction * g;  // the target time has passed: close the gap at once
+            amount = g;  // the target time has passed: close the gap at once
         else
-            currentX_ += direction * g / remaining * dt;
+            amount = g / remaining * dt;
     }
+    // A long frame (or one that passes the target time) stops at the target
+    // instead of carrying the catcher past it.
+    currentX_ += direction * std::min(amount, g);
     return static_cast<float>(currentX_);
 }

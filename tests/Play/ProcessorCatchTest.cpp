@@ -279,4 +279,25 @@ TEST(AutoCatcher, PassedTargetTimeMovesStraightToTheTarget) {
     }
 }
 
+TEST(AutoCatcher, LongFrameStopsAtTheTargetInsteadOfPassingIt) {
+    struct Case {
+        double targetTime, firstStep, secondStep;
+        bool dash;
+    };
+    // Walking with a frame of 500 ms, and a proportional step whose frame
+    // passes the target time (1 ms left, 49 ms frame).
+    const Case cases[] = {{10000, 0, 500, false}, {50, 0, 49, true}, {50, 0, 60, true}};
+    for (const Case& c : cases) {
+        AutoCatcher catcher;
+        catcher.setup(1.0f, 0);
+        catcher.reset(0);
+        catcher.setTarget(10, c.targetTime);
+        bool dash = !c.dash;
+        catcher.step(dash, c.firstStep);
+        EXPECT_EQ(catcher.step(dash, c.secondStep), 10.0f) << c.targetTime << " " << c.secondStep;
+        EXPECT_EQ(dash, c.dash);
+        EXPECT_EQ(catcher.step(dash, c.secondStep + 16), 10.0f);
+    }
+}
+
 }  // namespace
