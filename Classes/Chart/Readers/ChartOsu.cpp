@@ -357,9 +357,7 @@ int ChartOsu::load(const char* path, bool headerOnly)
 
 std::unique_ptr<SampleList> ChartOsu::loadSamples()
 {
-    auto list = std::make_unique<SampleList>();
-    if (SampleObject* music = musicSample(*this, 0))
-        list->push_back(music);
+    std::unique_ptr<SampleList> list = musicSamples(*this, 0);
     std::ifstream in(record.path(), std::ios::binary);
     if (!in)
         return list;

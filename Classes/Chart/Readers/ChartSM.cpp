@@ -72,10 +72,7 @@ void ChartSM::addSubChart()
 
 std::unique_ptr<SampleList> ChartSM::loadSamples()
 {
-    auto list = std::make_unique<SampleList>();
-    if (SampleObject* music = musicSample(*this, 0))
-        list->push_back(music);
-    return list;
+    return musicSamples(*this, 0);
 }
 
 int ChartSM::load(const char* path, bool headerOnly)

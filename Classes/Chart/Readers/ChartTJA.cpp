@@ -15,10 +15,7 @@ void ChartTJA::addCourse()
 
 std::unique_ptr<SampleList> ChartTJA::loadSamples()
 {
-    auto list = std::make_unique<SampleList>();
-    if (SampleObject* music = musicSample(*this, -static_cast<int32_t>(record.preview())))
-        list->push_back(music);
-    return list;
+    return musicSamples(*this, -static_cast<int32_t>(record.preview()));
 }
 
 int ChartTJA::load(const char* path, bool headerOnly)

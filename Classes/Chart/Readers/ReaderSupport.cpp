@@ -10,15 +10,17 @@ int openChartFile(VtChart& chart, const char* path, std::ifstream& in)
     return in ? ChartLoad::Ok : ChartLoad::Unreadable;
 }
 
-SampleObject* musicSample(VtChart& chart, int32_t time)
+std::unique_ptr<SampleList> musicSamples(VtChart& chart, int32_t time)
 {
+    auto list = std::make_unique<SampleList>();
     if (chart.record.main_audio().empty())
-        return nullptr;
+        return list;
     auto* music = new SampleObject;
     music->soundName = chart.record.main_audio();
     music->soundPath = chart.getMusicPath();
     music->time = time;
-    return music;
+    list->push_back(music);
+    return list;
 }
 
 void handOverSections(TimePointList& own, TimePointList& out, bool take)
