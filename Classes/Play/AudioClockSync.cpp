@@ -17,7 +17,7 @@ double orIfNaN(double value, double fallback) { return std::isnan(value) ? fallb
 }  // namespace
 
 AudioClockSync::AudioClockSync(TrackPosition* track, double timeUnit)
-    : track_(track), syncTime_(kNaN), lastRaw_(kNaN), timeUnit_(timeUnit),
+    : track_(track), syncTime_(kNaN), lastRaw_(kNaN), resetRaw_(kNaN), timeUnit_(timeUnit),
       high_(timeUnit), tolerance_(std::isnan(timeUnit) ? 16.666666666666668
                                                        : std::max(16.666666666666668, timeUnit)) {
     Logger::getInstance()->debug("Audio", "Audio time unit: %.3f, sync target: [%+.3f,%+.3f]\xC2\xB1%.3f",
@@ -63,6 +63,7 @@ void AudioClockSync::update(int32_t F, double ms) {
     if (snapped) {
         p = raw;
         c = 0;
+        resetRaw_ = raw;
     }
 
     double d = 0;

@@ -42,12 +42,15 @@ public:
     double getBandHigh() const { return high_; }
     double getBandLow() const { return low_; }
     double getRunTime() const { return runTime_; }
+    // The track position at the last snap; not a number before the first.
+    double getResetRawTime() const { return resetRaw_; }
 
 private:
     TrackPosition* track_;
     double runTime_ = 0;
     double syncTime_;
     double lastRaw_;
+    double resetRaw_;
     int32_t previousFlags_ = PlayState::Idle;
     double plusDesync_ = 0;
     double minusDesync_ = 0;

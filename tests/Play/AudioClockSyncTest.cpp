@@ -46,6 +46,7 @@ TEST(AudioClockSync, BandAndToleranceFollowTheBuffer) {
     AudioClockSync unknown(&track, NAN);
     EXPECT_DOUBLE_EQ(unknown.getTolerance(), 16.666666666666668);
     EXPECT_TRUE(std::isnan(sync.getTime()));
+    EXPECT_TRUE(std::isnan(sync.getResetRawTime()));
 }
 
 TEST(AudioClockSync, FirstRunningUpdateSnapsToTheTrack) {
@@ -54,6 +55,7 @@ TEST(AudioClockSync, FirstRunningUpdateSnapsToTheTrack) {
     AudioClockSync sync(&track, kBuffer);
     sync.update(PlayState::Running, kFrame);
     EXPECT_EQ(sync.getTime(), 1234);
+    EXPECT_EQ(sync.getResetRawTime(), 1234);
 }
 
 TEST(AudioClockSync, SmoothAndInsideTheBandAgainstASteppingTrack) {
@@ -139,9 +141,12 @@ TEST(AudioClockSync, SeekBackSnapsAtTheNextUpdate) {
         track.trueTime += kFrame;
         sync.update(PlayState::Running, kFrame);
     }
+    const double beforeSeek = sync.getResetRawTime();
     track.trueTime = 200;
     sync.update(PlayState::Running, kFrame);
     EXPECT_EQ(sync.getTime(), track.getPosition());
+    EXPECT_NE(sync.getResetRawTime(), beforeSeek);
+    EXPECT_EQ(sync.getResetRawTime(), track.getPosition());
     EXPECT_EQ(sync.getResyncCount(), 0u);
     EXPECT_TRUE(historyContains("Auto reset, run time: "));
     Logger::setDebugEnabled(false);
