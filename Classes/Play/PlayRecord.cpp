@@ -90,10 +90,12 @@ bool PlayRecord::read(BinaryStream& stream, int32_t playMode) {
     int32_t version = stream.readInt32();
     int32_t count = stream.readInt32();
     int32_t mode = stream.readInt8();
+    const int64_t previousSeed = seed_;
     auto refuse = [&](const char* why) {
         Logger::getInstance()->error("Play", "Refused play record: %s", why);
         recycleAll();
         setMode(kModeNone);
+        seed_ = previousSeed;  // a refused body leaves no seed behind
         return false;
     };
     if (stream.inputFailed()) return refuse("truncated head");

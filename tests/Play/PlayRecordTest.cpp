@@ -159,9 +159,11 @@ TEST(PlayRecord, DamagedBodiesAreRefused) {
         PlayRecord record;
         record.setMode(kModeKey);
         addKey(record, 1, 1, 1);
+        record.setSeed(77);
         EXPECT_FALSE(readBack(record, c.data, c.playMode)) << c.name;
         EXPECT_TRUE(record.getCells().empty()) << c.name;
         EXPECT_EQ(record.getMode(), kModeNone) << c.name;
+        EXPECT_EQ(record.getSeed(), 77) << c.name;
     }
 }
 
