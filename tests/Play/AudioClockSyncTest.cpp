@@ -132,6 +132,28 @@ TEST(AudioClockSync, AudioJumpingAheadForcesAReset) {
     EXPECT_TRUE(historyContains("Forced reset, run time: "));
 }
 
+TEST(AudioClockSync, LastingDriftForcesAResetBeforeTheDistanceLimit) {
+    // The audio stops while the play runs: the clock drifts ahead by a frame
+    // less the pull-back each frame, and the stretch accumulator forces a
+    // reset long before the drift reaches 200 ms; the clock lands on the high
+    // edge of the band.
+    FixedTrack track;
+    AudioClockSync sync(&track, kBuffer);
+    track.position = 1000;
+    sync.update(PlayState::Running, kFrame);
+    int frames = 0;
+    double driftBefore = 0;
+    while (sync.getResyncCount() == 0 && frames < 100) {
+        driftBefore = sync.getTime() + kFrame - track.position;
+        sync.update(PlayState::Running, kFrame);
+        ++frames;
+    }
+    ASSERT_EQ(sync.getResyncCount(), 1u);
+    EXPECT_LT(driftBefore, AudioClockSync::kForcedResetLimit);
+    EXPECT_GT(driftBefore, sync.getTolerance());
+    EXPECT_DOUBLE_EQ(sync.getTime(), track.position + sync.getBandHigh());
+}
+
 TEST(AudioClockSync, SeekBackSnapsAtTheNextUpdate) {
     Logger::setDebugEnabled(true);
     Logger::getInstance()->setKeepHistory();
