@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestEnvironment.h"
 #include "cocos2d.h"
 
 #define GLFW_INCLUDE_NONE
@@ -19,12 +22,19 @@ using namespace cocos2d;
 namespace {
 
 // Drives a real GLFW window with xdotool (X test extension events) and
-// watches the engine events the view produces.
+// watches the engine events the view produces. Pointer and keyboard focus
+// belong to the whole X server, so tests running in parallel on one server
+// take turns through a lock file beside the test folders.
 class WindowInput : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY") || std::system("command -v xdotool > /dev/null 2>&1") != 0)
             GTEST_SKIP() << "no display or no xdotool";
+        std::string lockPath = testenv::root().substr(0, testenv::root().rfind('/')) + "/vireta-xinput" +
+                               std::getenv("DISPLAY") + ".lock";
+        lockFd = open(lockPath.c_str(), O_CREAT | O_RDWR, 0600);
+        ASSERT_GE(lockFd, 0) << lockPath;
+        ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
         title = "vireta-input-" + std::to_string(getpid());
         view = GLView::createWithRect(title, Rect(0, 0, 320, 240));
         if (!view) GTEST_SKIP() << "no OpenGL 3.3 window";
@@ -55,6 +65,8 @@ protected:
         };
         director->getEventDispatcher()->addEventListenerWithFixedPriority(mouse, -2);
 
+        // Away from the top-left corner, where windows of other test processes open.
+        glfwSetWindowPos(view->getWindow(), 600, 300);
         windowId = findWindow();
         ASSERT_FALSE(windowId.empty()) << "xdotool cannot find the window";
         xdotool("windowfocus --sync " + windowId);
@@ -63,10 +75,12 @@ protected:
     }
 
     void TearDown() override {
-        if (!director) return;
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        if (director) {
+            director->end();
+            director->mainLoop();
+            PoolManager::getInstance()->getCurrentPool()->clear();
+        }
+        if (lockFd >= 0) close(lockFd);  // releases the lock
     }
 
     std::string findWindow() {
@@ -102,6 +116,7 @@ protected:
         return false;
     }
 
+    int lockFd = -1;
     std::string title;
     std::string windowId;
     GLView* view = nullptr;
@@ -118,6 +133,7 @@ TEST_F(WindowInput, KeyPressReleaseAndModifiersGiveEngineCodes) {
     for (Case c : {Case{"a", 121}, Case{"Escape", 6}, Case{"Return", 32}, Case{"F3", 46}, Case{"Shift_L", 163},
                    Case{"Control_L", 164}, Case{"Alt_L", 165}, Case{"Shift_R", 166}, Case{"Control_R", 167}}) {
         log.clear();
+        xdotool("windowfocus --sync " + windowId);
         xdotool(std::string("key --window ") + windowId + " " + c.keysym);
         std::string release = "release " + std::to_string(c.code);
         pump([&] { return logged(release); });
@@ -131,10 +147,16 @@ TEST_F(WindowInput, KeyPressReleaseAndModifiersGiveEngineCodes) {
 
 TEST_F(WindowInput, HeldKeyRepeatsWithTheRepeatFlag) {
     std::system("xset r on > /dev/null 2>&1");
-    xdotool("keydown --window " + windowId + " b");
-    pump([&] { return logged("repeat 122"); }, 3.0);
-    xdotool("keyup --window " + windowId + " b");
-    pump([&] { return logged("release 122"); });
+    // A window of another test process opening meanwhile takes the focus and
+    // ends the hold early; such an attempt is made again.
+    for (int attempt = 0; attempt < 3 && !logged("repeat 122"); ++attempt) {
+        log.clear();
+        xdotool("windowfocus --sync " + windowId);
+        xdotool("keydown --window " + windowId + " b");
+        pump([&] { return logged("repeat 122"); }, 2.0);
+        xdotool("keyup --window " + windowId + " b");
+        pump([&] { return logged("release 122"); });
+    }
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "press 122");
     EXPECT_TRUE(logged("repeat 122")) << "no auto-repeat arrived";
