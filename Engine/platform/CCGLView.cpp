@@ -385,37 +385,32 @@ std::string GLView::getClipboardString() const {
 
 // ---- touches from the left button ----
 
-void GLView::handleTouchesBegin(float x, float y) {
-    if (_touch) return;
-    _touch = new Touch();
+void GLView::dispatchTouch(Touch* touch, float x, float y, EventTouch::EventCode code) {
     Vec2 p = convertToDesign(x, y);
-    _touch->setTouchInfo(0, p.x, p.y);
+    touch->setTouchInfo(0, p.x, p.y);
     EventTouch event;
-    event.setEventCode(EventTouch::EventCode::BEGAN);
-    event.setTouches({_touch});
+    event.setEventCode(code);
+    event.setTouches({touch});
     dispatch(&event);
 }
 
+void GLView::handleTouchesBegin(float x, float y) {
+    if (_touch) return;
+    _touch = new Touch();
+    dispatchTouch(_touch, x, y, EventTouch::EventCode::BEGAN);
+}
+
 void GLView::handleTouchesMove(float x, float y) {
-    if (!_touch) return;
-    Vec2 p = convertToDesign(x, y);
-    _touch->setTouchInfo(0, p.x, p.y);
-    EventTouch event;
-    event.setEventCode(EventTouch::EventCode::MOVED);
-    event.setTouches({_touch});
-    dispatch(&event);
+    if (_touch) dispatchTouch(_touch, x, y, EventTouch::EventCode::MOVED);
 }
 
 void GLView::handleTouchesEnd(float x, float y, bool cancelled) {
     if (!_touch) return;
+    // Forget the touch first: a listener may start a new one.
     Touch* touch = _touch;
     _touch = nullptr;
-    Vec2 p = convertToDesign(x, y);
-    touch->setTouchInfo(0, p.x, p.y);
-    EventTouch event;
-    event.setEventCode(cancelled ? EventTouch::EventCode::CANCELLED : EventTouch::EventCode::ENDED);
-    event.setTouches({touch});
-    dispatch(&event);
+    auto code = cancelled ? EventTouch::EventCode::CANCELLED : EventTouch::EventCode::ENDED;
+    dispatchTouch(touch, x, y, code);
     touch->release();
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/Ref.h"
 #include "base/ccTypes.h"
+#include "events/CCEventTouch.h"
 
 struct GLFWwindow;
 
@@ -118,6 +119,8 @@ protected:
     void handleTouchesBegin(float x, float y);
     void handleTouchesMove(float x, float y);
     void handleTouchesEnd(float x, float y, bool cancelled);
+    // Moves the touch to the frame point and dispatches the phase.
+    void dispatchTouch(Touch* touch, float x, float y, EventTouch::EventCode code);
 
     std::string _viewName;
     GLFWwindow* _mainWindow = nullptr;
