@@ -39,8 +39,17 @@ struct CommandRow {
 };
 
 // "#E" is how most files name the second branch; it skips like "#H".
+// "#START P1" and "#START P2" open the two players' courses of a double-play
+// file; each is read as a course of its own. The rows that map to HbScroll are
+// commands real files carry for other players' display or lyrics: they change
+// nothing here, so they are taken and ignored instead of failing the file.
 const CommandRow kCommands[] = {
-    {"#START", false, Code::Start},          {"#END", false, Code::End},
+    {"#START", false, Code::Start},          {"#START P1", false, Code::Start},
+    {"#START P2", false, Code::Start},       {"#END", false, Code::End},
+    {"#BMSCROLL", false, Code::HbScroll},    {"#LEVELHOLD", false, Code::HbScroll},
+    {"#LYRIC", true, Code::HbScroll},        {"#NEXTSONG", true, Code::HbScroll},
+    {"#SENOTECHANGE", true, Code::HbScroll}, {"#DIRECTION", true, Code::HbScroll},
+    {"#SUDDEN", true, Code::HbScroll},       {"#JPOSSCROLL", true, Code::HbScroll},
     {"#HBSCROLL", false, Code::HbScroll},    {"#BPMCHANGE", true, Code::BpmChange},
     {"#DELAY", true, Code::Delay},           {"#MEASURE", true, Code::Measure},
     {"#SCROLL", true, Code::Scroll},         {"#GOGOSTART", false, Code::GogoStart},

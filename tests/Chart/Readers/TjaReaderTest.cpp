@@ -153,6 +153,28 @@ TEST(TjaReader, OnlyTheMasterBranchMakesNotes)
     EXPECT_EQ(rowsOf(*chart), (std::vector<NoteRow>{{6000, 6000, 4, "tap"}, {8000, 8000, 1, "tap"}}));
 }
 
+TEST(TjaReader, CommandsOfRealFilesAreTaken)
+{
+    const std::string header = "BPM:120\nOFFSET:0\nSTYLE:Double";
+    const std::string body = "#BMSCROLL\n#LYRIC first words\n#SECTION\n#LEVELHOLD\n#BARLINEOFF\n1,\n"
+                             "#DELAY 0.5\n#BARLINEON\n#HBSCROLL\n#SENOTECHANGE 3\n#JPOSSCROLL 1 0 1\n2,";
+    const std::string text = header + "\n#START P1\n" + body + "\n#END\n#START P2\n1,\n#END\n";
+    ChartTJA chart;
+    ASSERT_EQ(chart.load(writeChart("double.tja", text).c_str(), true), 0);
+    std::vector<std::unique_ptr<VtChart>> subs;
+    while (VtChart* sub = chart.nextSubChart())
+        subs.emplace_back(sub);
+    ASSERT_EQ(subs.size(), 2u);
+
+    int code;
+    auto first = loadCourse(text, 0, &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(rowsOf(*first), (std::vector<NoteRow>{{0, 0, 1, "tap"}, {2500, 2500, 2, "tap"}}));
+    auto second = loadCourse(text, 1, &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(rowsOf(*second), (std::vector<NoteRow>{{0, 0, 1, "tap"}}));
+}
+
 TEST(TjaReader, LoadCodes)
 {
     struct Case {
@@ -165,7 +187,7 @@ TEST(TjaReader, LoadCodes)
         {"no OFFSET", course("BPM:120", "1,"), -1},
         {"BPM of zero", course("BPM:0\nOFFSET:0", "1,"), -1},
         {"negative BPM", course("BPM:-120\nOFFSET:0", "1,"), -1},
-        {"unknown command", course("BPM:120\nOFFSET:0", "#LYRIC hello\n1,"), -1},
+        {"unknown command", course("BPM:120\nOFFSET:0", "#NOSUCHCOMMAND\n1,"), -1},
         {"empty file", "", 0},
         {"no course", "TITLE:Only a header\n", 0},
     };
