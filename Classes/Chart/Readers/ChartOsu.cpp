@@ -169,7 +169,7 @@ int ChartOsu::load(const char* path, bool headerOnly)
                 if (!splitKeyValue(line, false, key, value))
                     break;
                 if (key == "AudioFilename") {
-                    record.set_main_audio(std::string(value));
+                    record.set_main_audio(validUtf8(value));
                 } else if (key == "OffsetCorrection") {
                     double correction;
                     if (!readDouble(value, correction) || !fitsInt32(-23 - correction))
@@ -189,23 +189,25 @@ int ChartOsu::load(const char* path, bool headerOnly)
                     parser.setMode(masks[mode]);
                 }
                 break;
+            // The file's texts are taken as written, but stored records hold
+            // UTF-8 only: stray bytes become U+FFFD so the record stays readable.
             case Section::Metadata:
                 if (!headerOnly || !splitKeyValue(line, false, key, value))
                     break;
                 if (key == "Title")
-                    title = value;
+                    title = validUtf8(value);
                 else if (key == "Artist")
-                    artist = value;
+                    artist = validUtf8(value);
                 else if (key == "TitleUnicode" && set)
-                    set->setMeta(0, std::string(value));
+                    set->setMeta(0, validUtf8(value));
                 else if (key == "ArtistUnicode" && set)
-                    set->setMeta(2, std::string(value));
+                    set->setMeta(2, validUtf8(value));
                 else if (key == "Source" && set)
-                    set->setMeta(5, std::string(value));
+                    set->setMeta(5, validUtf8(value));
                 else if (key == "Creator")
-                    record.set_creator(std::string(value));
+                    record.set_creator(validUtf8(value));
                 else if (key == "Version" && !locked)
-                    record.set_version(std::string(value));
+                    record.set_version(validUtf8(value));
                 else if (key == "BeatmapID" && !locked)
                     record.set_cid(static_cast<uint32_t>(toInt(value)));
                 else if (key == "BeatmapSetID" && !locked)
@@ -245,7 +247,7 @@ int ChartOsu::load(const char* path, bool headerOnly)
                 if (kind == "0") {
                     const auto pieces = splitNonEmpty(line, ",\"");
                     if (pieces.size() > 2)
-                        record.set_bgimage(std::string(pieces[2]));
+                        record.set_bgimage(validUtf8(pieces[2]));
                 } else if ((kind == "5" || kind == "Sample") && !headerOnly) {
                     SampleObject* sample = sampleFromEvent(splitNonEmpty(line, ",\""));
                     if (sample && !sample->soundName.empty()) {

@@ -29,4 +29,9 @@ int32_t clampToInt32(double value);
 
 std::string toLower(std::string_view text);
 
+// The text as well-formed UTF-8: every byte that does not begin a well-formed
+// sequence (stray continuation, truncated, overlong, surrogate or beyond
+// U+10FFFF) becomes U+FFFD. Well-formed text comes back unchanged.
+std::string validUtf8(std::string_view text);
+
 }  // namespace ReaderText

@@ -218,6 +218,26 @@ TEST(OsuReader, HeaderLoadReadsMetadataAndCountsNotes)
     EXPECT_EQ(chart.overallDifficulty(), 8);
 }
 
+TEST(OsuReader, InvalidUtf8TextsAreStoredReadable)
+{
+    const std::string text = "osu file format v14\n\n[General]\nAudioFilename: m\xFCsic.mp3\n\n[Metadata]\n"
+                             "Title:Caf\xE9\nArtist:\x82\xA0\nCreator:Ma\xEFker\nVersion:Hard \xFF\n\n[Events]\n"
+                             "0,0,\"bg\xE9.jpg\",0,0\n\n[TimingPoints]\n0,500,4,1,0,100,1,0\n\n[HitObjects]\n"
+                             + kTwoCircles + "\n";
+    ChartOsu chart;
+    ASSERT_EQ(chart.load(writeChart("latin.osu", text).c_str(), true), 0);
+    EXPECT_EQ(chart.title, "Caf\xEF\xBF\xBD");
+    EXPECT_EQ(chart.artist, "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(chart.record.creator(), "Ma\xEF\xBF\xBDker");
+    EXPECT_EQ(chart.record.version(), "Hard \xEF\xBF\xBD");
+    EXPECT_EQ(chart.record.main_audio(), "m\xEF\xBF\xBDsic.mp3");
+    EXPECT_EQ(chart.record.bgimage(), "bg\xEF\xBF\xBD.jpg");
+    // The store keeps records in a form that refuses strings that are not UTF-8.
+    vtproto::ChartRecord stored;
+    EXPECT_TRUE(stored.ParseFromString(chart.record.SerializeAsString()));
+    EXPECT_EQ(stored.version(), chart.record.version());
+}
+
 TEST(OsuReader, SamplesAndColours)
 {
     const std::string text = osuText("", "", "0,500,4,2,0,100,1,0", kTwoCircles,
