@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "ChartMode.h"
 #include "GlobalConfigBase.h"
@@ -105,6 +107,8 @@ public:
             if (space != line.npos && space >= 2)
                 header(std::string_view(line).substr(1, space - 1), std::string_view(line).substr(space + 1));
         }
+        if (!aborted)
+            pairKeys();
     }
 
 private:
@@ -159,7 +163,7 @@ private:
         case 1:
             if (_pass != Pass::Header)
                 for (const BmsPair& pair : bmsPairs(data))
-                    addSample(measure, pair, false);
+                    addSample(measure, pair, false, soundOf(pair));
             return;
         case 2:
             parser.setMeasureLength(measure, data);
@@ -213,41 +217,80 @@ private:
         for (const BmsPair& pair : bmsPairs(data)) {
             if (background) {
                 if (_pass == Pass::Full)
-                    addSample(measure, pair, true);
+                    addSample(measure, pair, true, soundOf(pair));
                 continue;
             }
-            const bool closes = _open[slot]
-                                && (longChannel || (_lnType == 2 && !_lnEnd.empty() && pair.id == _lnEnd));
-            if (closes) {
-                closeNote(slot, measure, pair, longChannel);
-                continue;
-            }
-            const bool opens = longChannel || _lnType == 2;
-            if (_pass == Pass::Samples) {
-                if (addSample(measure, pair, true) && opens)
-                    _open[slot] = true;
-                continue;
-            }
-            ++noteCount;
-            if (_pass == Pass::Header) {
-                _open[slot] = _open[slot] || opens;
-                continue;
-            }
-            auto* note = new HitObjectMania;
-            note->start.measure = measure;
-            note->start.pos.beat = 0;
-            note->start.pos.numerator = pair.index;
-            note->start.pos.denominator = pair.length;
-            note->setColumn(static_cast<uint8_t>(column));
-            note->soundName = std::string(pair.id);
-            note->soundPath = _chart.resolveFile(note->soundName);
-            if (longChannel)
-                note->flags = NoteFlag::Hold;
-            _chart.notes.push_back(note);
-            if (opens) {
+            const bool endId = _lnType == 2 && !_lnEnd.empty() && pair.id == _lnEnd;
+            _keyPairs.push_back({slot, column, measure, pair.index, pair.length, std::string(pair.id), soundOf(pair),
+                                 longChannel, endId, longChannel || _lnType == 2});
+        }
+    }
+
+    // Files may write a column's channel lines in any order (a later measure
+    // first, or the long-note channel after the next measure's notes), so long
+    // notes are joined in the order of their positions, not of the lines: the
+    // pairs of each column are taken in position order, file order at equal
+    // positions.
+    void pairKeys()
+    {
+        std::stable_sort(_keyPairs.begin(), _keyPairs.end(), [](const KeyPair& a, const KeyPair& b) {
+            if (a.slot != b.slot)
+                return a.slot < b.slot;
+            if (a.measure != b.measure)
+                return a.measure < b.measure;
+            return static_cast<uint64_t>(a.index) * b.length < static_cast<uint64_t>(b.index) * a.length;
+        });
+        for (const KeyPair& key : _keyPairs)
+            keyPair(key);
+        _keyPairs.clear();
+    }
+
+    // One note channel pair, in a column's position order.
+    struct KeyPair {
+        int slot;
+        int column;
+        int32_t measure;
+        uint32_t index;
+        uint32_t length;
+        std::string id;
+        std::string soundPath;  // resolved when the line was read
+        bool longChannel;
+        bool endId;  // the long-note end id while the long-note type was 2
+        bool opens;  // a long-note channel, or a normal one while the long-note type was 2
+    };
+
+    void keyPair(const KeyPair& key)
+    {
+        const BmsPair pair{key.index, key.length, key.id};
+        const int slot = key.slot;
+        if (_open[slot] && (key.longChannel || key.endId)) {
+            closeNote(slot, key.measure, pair, key.longChannel);
+            return;
+        }
+        if (_pass == Pass::Samples) {
+            if (addSample(key.measure, pair, true, key.soundPath) && key.opens)
                 _open[slot] = true;
-                _openNote[slot] = note;
-            }
+            return;
+        }
+        ++noteCount;
+        if (_pass == Pass::Header) {
+            _open[slot] = _open[slot] || key.opens;
+            return;
+        }
+        auto* note = new HitObjectMania;
+        note->start.measure = key.measure;
+        note->start.pos.beat = 0;
+        note->start.pos.numerator = pair.index;
+        note->start.pos.denominator = pair.length;
+        note->setColumn(static_cast<uint8_t>(key.column));
+        note->soundName = key.id;
+        note->soundPath = key.soundPath;
+        if (key.longChannel)
+            note->flags = NoteFlag::Hold;
+        _chart.notes.push_back(note);
+        if (key.opens) {
+            _open[slot] = true;
+            _openNote[slot] = note;
         }
     }
 
@@ -266,15 +309,17 @@ private:
             note->setKind(NoteFlag::Hold);
     }
 
+    // Sounds are looked up when a channel line is read: a definition written
+    // after the lines that use its id does not reach them.
+    std::string soundOf(const BmsPair& pair) { return _chart.resolveFile(std::string(pair.id)); }
+
     // A key sound at the pair's position; false when its id has no sound.
-    bool addSample(int32_t measure, const BmsPair& pair, bool keepIndex)
+    bool addSample(int32_t measure, const BmsPair& pair, bool keepIndex, std::string path)
     {
-        const std::string id(pair.id);
-        std::string path = _chart.resolveFile(id);
         if (path.empty())
             return false;
         auto* sample = new SampleObject;
-        sample->soundName = id;
+        sample->soundName = std::string(pair.id);
         sample->soundPath = std::move(path);
         sample->beat = measure;
         sample->frac = static_cast<float>(pair.index) / static_cast<float>(pair.length);
@@ -310,6 +355,7 @@ private:
     std::string _lnEnd;
     std::array<bool, 2 * kColumns> _open{};
     std::array<HitObjectMania*, 2 * kColumns> _openNote{};
+    std::vector<KeyPair> _keyPairs;
 };
 
 namespace {
@@ -334,8 +380,7 @@ void timeNotes(const ParserBMS& parser, HitObjectList& notes, int shift)
         auto* column = static_cast<HitObjectMania*>(note);
         column->setColumn(static_cast<uint8_t>(column->column + shift));
         place(note->start);
-        // A long note whose end never comes, or comes before its start (lines
-        // out of order), is played as a plain note.
+        // A long note whose end never comes is played as a plain note.
         const bool closed = note->end.pos.denominator != 0;
         if (note->flags & NoteFlag::Hold && closed)
             place(note->end);

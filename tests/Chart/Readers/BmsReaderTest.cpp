@@ -109,8 +109,10 @@ TEST(BmsReader, LongNotes)
         {"#00151:AA00AA00\n#00251:AA\n", {{2000, 3000, 0, "hold"}, {4000, 4000, 0, "tap"}}, 2},
         {"#LNOBJ ZZ\n#00111:AA00ZZ00\n", {{2000, 3000, 0, "hold"}}, 1},
         {"#LNTYPE 1\n#00111:AA00ZZ00\n", {{2000, 2000, 0, "tap"}, {3000, 3000, 0, "tap"}}, 2},
-        // An end that the file writes before its start leaves a plain note.
-        {"#00251:AA\n#00151:AA\n", {{4000, 4000, 0, "tap"}}, 1},
+        // Lines written out of order still join by position.
+        {"#00251:AA\n#00151:AA\n", {{2000, 4000, 0, "hold"}}, 1},
+        {"#LNOBJ ZZ\n#00211:ZZ\n#00111:AA\n", {{2000, 4000, 0, "hold"}}, 1},
+        {"#00351:00AA\n#00151:AA\n#00251:AA\n", {{2000, 4000, 0, "hold"}, {7000, 7000, 0, "tap"}}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -189,6 +191,23 @@ TEST(BmsReader, SampleListCoversBothSides)
         delete s;
     }
     EXPECT_EQ(times, (std::vector<int>{2000, 2000, 4000, 5000}));
+}
+
+TEST(BmsReader, SampleListJoinsLongNotesByPosition)
+{
+    // The end of the first hold is written before its start: only the starts sound.
+    const std::string path = writeChart("ln.bms", "#BPM 120\n#WAV02 b\n#00251:02\n#00151:0200\n#00351:02\n");
+    std::ofstream(chartFolderOf(path) + "b.ogg") << "x";
+    ChartBMS chart;
+    ASSERT_EQ(chart.load(path.c_str(), true), 0);
+    auto samples = chart.loadSamples();
+    ASSERT_TRUE(samples);
+    std::vector<int> times;
+    for (SampleObject* s : *samples) {
+        times.push_back(s->time);
+        delete s;
+    }
+    EXPECT_EQ(times, (std::vector<int>{2000, 6000}));
 }
 
 TEST(BmsReader, FailuresAndCodes)
