@@ -27,6 +27,21 @@ std::vector<int> columnsOf(VtChart& chart)
     return columns;
 }
 
+// The times of the chart's sample list, which is freed.
+std::vector<int> sampleTimes(ChartBMS& chart)
+{
+    std::vector<int> times;
+    auto samples = chart.loadSamples();
+    EXPECT_TRUE(samples);
+    if (!samples)
+        return times;
+    for (SampleObject* s : *samples) {
+        times.push_back(s->time);
+        delete s;
+    }
+    return times;
+}
+
 }  // namespace
 
 TEST(BmsReader, HeaderLoadNamesTheVersion)
@@ -183,13 +198,7 @@ TEST(BmsReader, SampleListCoversBothSides)
     std::ofstream(chartFolderOf(path) + "b.ogg") << "x";
     ChartBMS chart;
     ASSERT_EQ(chart.load(path.c_str(), true), 0);
-    auto samples = chart.loadSamples();
-    ASSERT_TRUE(samples);
-    std::vector<int> times;
-    for (SampleObject* s : *samples) {
-        times.push_back(s->time);
-        delete s;
-    }
+    const std::vector<int> times = sampleTimes(chart);
     EXPECT_EQ(times, (std::vector<int>{2000, 2000, 4000, 5000}));
 }
 
@@ -200,13 +209,7 @@ TEST(BmsReader, SampleListJoinsLongNotesByPosition)
     std::ofstream(chartFolderOf(path) + "b.ogg") << "x";
     ChartBMS chart;
     ASSERT_EQ(chart.load(path.c_str(), true), 0);
-    auto samples = chart.loadSamples();
-    ASSERT_TRUE(samples);
-    std::vector<int> times;
-    for (SampleObject* s : *samples) {
-        times.push_back(s->time);
-        delete s;
-    }
+    const std::vector<int> times = sampleTimes(chart);
     EXPECT_EQ(times, (std::vector<int>{2000, 6000}));
 }
 
