@@ -48,16 +48,22 @@ float Channel::volume() const {
 }
 
 int Channel::setPosition(int64_t frame) {
-    std::lock_guard<std::mutex> g(*_lock);
     if (frame < 0) return ErrInvalidParam;
+    std::lock_guard<std::mutex> seekGuard(_seekMutex);
+    std::unique_lock<std::mutex> g(*_lock);
     if (!_reader) {
         _pos = static_cast<double>(frame);
         return Ok;
     }
+    _seeking = true;
+    g.unlock();
+    bool reached = _reader->seek(frame);
+    g.lock();
+    _seeking = false;
     _bufferFrames = 0;
     _bufferBase = frame;
     _pos = 0;
-    _readerEnded = !_reader->seek(frame);
+    _readerEnded = !reached;
     return Ok;
 }
 
@@ -86,7 +92,7 @@ void Channel::refill() {
 }
 
 void Channel::render(float* out, unsigned n, uint64_t clock, int rate) {
-    if (_ended || _paused) return;
+    if (_ended || _paused || _seeking) return;
     if (_startClock >= clock + n) return;
     unsigned offset = _startClock > clock ? static_cast<unsigned>(_startClock - clock) : 0;
     out += 2 * offset;

@@ -24,7 +24,9 @@ public:
     bool isPaused() const;
     void setVolume(float volume);
     float volume() const;
-    // Moves to a PCM frame of the sound (native rate).
+    // Moves to a PCM frame of the sound (native rate). A stream seeks its decoder
+    // without the mixer lock (an MP3 seek may decode from the start), so the other
+    // channels keep sounding; this channel is silent until the seek is done.
     int setPosition(int64_t frame);
     int64_t position() const;
     // The channel stays silent until its group's clock reaches `startClock`.
@@ -47,6 +49,8 @@ private:
     bool _paused;
     bool _ended = false;
     bool _readerEnded = false;
+    bool _seeking = false;  // the reader is being moved outside the lock
+    std::mutex _seekMutex;  // one seek of the reader at a time
     float _volume = 1.0f;
     uint64_t _startClock = 0;
     double _pos = 0;          // decoded: absolute frame; stream: frame within _buffer
