@@ -181,6 +181,8 @@ bool TJAParser::beginCourse()
     _lowestBpm = _highestBpm = static_cast<float>(_bpm);
     _lastNote = nullptr;
     _balloons.clear();
+    _branchStart.reset();
+    _masterEnd.reset();
     if (hasProperty("BALLOON")) {
         const std::string value = getProperty("BALLOON");
         const char* p = value.c_str();
@@ -314,17 +316,65 @@ void TJAParser::applyEvent(const TJAEvent& event)
         _barLine = false;
         break;
     case Code::BranchStart:
-    case Code::Normal:
-    case Code::Hard:
+        leaveBranches();
+        _branchStart = clock();
         _skipBranch = true;
         break;
-    case Code::BranchEnd:
+    case Code::Normal:
+    case Code::Hard:
+        enterBranch(false);
+        break;
     case Code::Master:
-        _skipBranch = false;
+        enterBranch(true);
+        break;
+    case Code::BranchEnd:
+        leaveBranches();
         break;
     default:
         throw ParseTJAError("Error while processing #EVENT");
     }
+}
+
+TJAParser::Clock TJAParser::clock() const
+{
+    return {_measure,           _time,           _beat,   _measureNumerator, _measureDenominator,
+            _measureLength,     _secondsPerBeat, _scroll, _barLine};
+}
+
+void TJAParser::setClock(const Clock& clock)
+{
+    _measure = clock.measure;
+    _time = clock.time;
+    _beat = clock.beat;
+    _measureStartBeat = clock.beat;
+    _measureNumerator = clock.measureNumerator;
+    _measureDenominator = clock.measureDenominator;
+    _measureLength = clock.measureLength;
+    _secondsPerBeat = clock.secondsPerBeat;
+    _scroll = clock.scroll;
+    _barLine = clock.barLine;
+}
+
+// Starts the next branch of a branch section at the section's start; the
+// master branch's end is kept for the measures after the section.
+void TJAParser::enterBranch(bool master)
+{
+    if (_branchStart) {
+        if (!_skipBranch)
+            _masterEnd = clock();
+        setClock(*_branchStart);
+    }
+    _skipBranch = !master;
+}
+
+// Ends a branch section: the course goes on where its master branch ended.
+void TJAParser::leaveBranches()
+{
+    if (_branchStart && _skipBranch && _masterEnd)
+        setClock(*_masterEnd);
+    _branchStart.reset();
+    _masterEnd.reset();
+    _skipBranch = false;
 }
 
 void TJAParser::makeSection()

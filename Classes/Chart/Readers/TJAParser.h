@@ -2,6 +2,7 @@
 #include <deque>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,7 +57,24 @@ public:
     static std::string courseName(const std::string& value);
 
 private:
+    // The clock and the timing state at one position of a course.
+    struct Clock {
+        int32_t measure;
+        double time;
+        double beat;
+        int32_t measureNumerator;
+        int32_t measureDenominator;
+        double measureLength;
+        double secondsPerBeat;
+        double scroll;
+        bool barLine;
+    };
+
     static int commandCode(std::string_view line);
+    Clock clock() const;
+    void setClock(const Clock& clock);
+    void enterBranch(bool master);
+    void leaveBranches();
     bool beginCourse();
     void applyEvent(const TJAEvent& event);
     void makeSection();
@@ -88,4 +106,9 @@ private:
     float _highestBpm = 0;
     HitObjectTaiko* _lastNote = nullptr;
     std::deque<int32_t> _balloons;
+    // The branches of a branch section are played side by side: each starts
+    // at the clock of "#BRANCHSTART", and the course goes on where the master
+    // branch ended.
+    std::optional<Clock> _branchStart;
+    std::optional<Clock> _masterEnd;
 };

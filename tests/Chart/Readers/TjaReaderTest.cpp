@@ -82,7 +82,7 @@ TEST(TjaReader, TempoSectionsFollowTheCommands)
     }
     const std::vector<std::tuple<double, double, double, int, float, bool>> expected{
         {1500, 500, 1, 0, 4, true},   {3500, 125, 2, 1, 3, true},   {4250, 250, 2, 2, 4, true},
-        {10250, 250, 2, 5, 4, true},  {12250, 250, 2, 6, 4, true},
+        {8250, 250, 2, 4, 4, true},   {10250, 250, 2, 5, 4, true},
     };
     EXPECT_EQ(sections, expected);
 }
@@ -98,7 +98,7 @@ TEST(TjaReader, CoursesBecomeSubCharts)
     EXPECT_EQ(subs[0]->record.subindex(), 0u);
     EXPECT_EQ(subs[0]->record.version(), "Oni Lv.9");
     EXPECT_EQ(subs[0]->record.notes(), 14u);
-    EXPECT_EQ(subs[0]->record.length(), 14250u);
+    EXPECT_EQ(subs[0]->record.length(), 12250u);
     EXPECT_EQ(subs[0]->record.mode(), 0x400u);
     EXPECT_EQ(subs[0]->record.main_audio(), "song.ogg");
     EXPECT_EQ(subs[0]->record.preview(), 2500u);
@@ -143,14 +143,31 @@ TEST(TjaReader, HeaderValues)
     }
 }
 
-TEST(TjaReader, OnlyTheMasterBranchMakesNotes)
+TEST(TjaReader, BranchesRunSideBySide)
 {
-    const std::string body = "#BRANCHSTART p,50,80\n#N\n1,\n#E\n2,\n#H\n3,\n#M\n4,\n#BRANCHEND\n1,";
-    int code;
-    auto chart = loadCourse(course("BPM:120\nOFFSET:0", body), 0, &code);
-    ASSERT_EQ(code, 0);
-    // Every branch measure still takes its time: the master measure is the fourth.
-    EXPECT_EQ(rowsOf(*chart), (std::vector<NoteRow>{{6000, 6000, 4, "tap"}, {8000, 8000, 1, "tap"}}));
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<NoteRow> notes;
+    };
+    const Case cases[] = {
+        {"master last", "#BRANCHSTART p,50,80\n#N\n1,\n#E\n2,\n#H\n3,\n#M\n4,\n#BRANCHEND\n1,",
+         {{0, 0, 4, "tap"}, {2000, 2000, 1, "tap"}}},
+        {"master first, the course goes on from its end", "#BRANCHSTART p,50,80\n#M\n4,\n#N\n1,\n1,\n#BRANCHEND\n2,",
+         {{0, 0, 4, "tap"}, {2000, 2000, 2, "tap"}}},
+        {"a tempo change in another branch stays there",
+         "#BRANCHSTART p,1,2\n#N\n#BPMCHANGE 60\n1,\n#M\n11,\n#BRANCHEND\n1,",
+         {{0, 0, 1, "tap"}, {1000, 1000, 1, "tap"}, {2000, 2000, 1, "tap"}}},
+        {"a new section without an end", "#BRANCHSTART p,1,2\n#N\n1,\n#M\n3,\n#BRANCHSTART p,1,2\n#M\n4,\n#N\n1,",
+         {{0, 0, 3, "tap"}, {2000, 2000, 4, "tap"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int code;
+        auto chart = loadCourse(course("BPM:120\nOFFSET:0", c.body), 0, &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(rowsOf(*chart), c.notes);
+    }
 }
 
 TEST(TjaReader, CommandsOfRealFilesAreTaken)
