@@ -1,6 +1,7 @@
 #include "KeySoundManager.h"
 
 #include "AudioEngine.h"
+#include "Logger.h"
 #include "SampleCache.h"
 
 namespace {
@@ -17,7 +18,13 @@ void KeySoundManager::destroyInstance() {
     instance = nullptr;
 }
 
-KeySoundManager::KeySoundManager() { _rate = 100.0f; }
+KeySoundManager::KeySoundManager() {
+    _rate = 100.0f;
+    // The samplers play inside the mixer: their shortest buffer is one mixer block.
+    // The platform gives no audio-buffer hint, so the second figure is 0.
+    auto minimumBufferMs = static_cast<int>(AudioEngine::dspBufferLength * 1000 / AudioEngine::mixerRate);
+    Logger::getInstance()->log("Audio", "minbuf %d, except %d", minimumBufferMs, 0);
+}
 
 KeySoundManager::~KeySoundManager() { releaseAll(); }
 

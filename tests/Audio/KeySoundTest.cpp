@@ -74,8 +74,11 @@ TEST_F(KeySoundTest, LoadsOnceAndRemembersFailuresUntilReleaseAll) {
     EXPECT_EQ(KeySoundManager::getInstance()->load(hit, false), 0);  // indices restart at 0
 }
 
-TEST_F(KeySoundTest, SamplerPlayerStoresTheRateTimesHundred) {
+TEST_F(KeySoundTest, SamplerPlayerLogsItsBufferAtStartAndStoresTheRateTimesHundred) {
+    logged("");
     KeySoundManager::getInstance()->setRate(1.5f);
+    auto blockMs = static_cast<int>(AudioEngine::dspBufferLength * 1000 / AudioEngine::mixerRate);
+    EXPECT_TRUE(logged("minbuf " + std::to_string(blockMs) + ", except 0"));
     EXPECT_FLOAT_EQ(KeySoundManager::getInstance()->getRate(), 150.0f);
     KeySoundManagerFMOD::getInstance()->setRate(1.5f);
     EXPECT_FLOAT_EQ(KeySoundManagerFMOD::getInstance()->getRate(), 1.5f);
