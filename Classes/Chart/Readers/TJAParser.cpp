@@ -209,8 +209,6 @@ bool TJAParser::addNoteChar(char c)
         return false;
     if (std::isalnum(byte)) {
         _measureBuffer += c;
-        if (c != '0' && c != '8')
-            ++_noteCount;
         return true;
     }
     return std::isblank(byte) != 0;
@@ -246,6 +244,9 @@ void TJAParser::endMeasure(bool endOfCourse)
         for (size_t i = 0; i < n; ++i) {
             applyDue(i, pending);
             const char c = _measureBuffer[i];
+            // Only the branch that is played counts: the others are alternatives.
+            if (!_skipBranch && c != '0' && c != '8')
+                ++_noteCount;
             if (c != '0') {
                 moveClock(pending, n);
                 pending = 0;

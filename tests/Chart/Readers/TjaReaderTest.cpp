@@ -97,7 +97,7 @@ TEST(TjaReader, CoursesBecomeSubCharts)
     ASSERT_EQ(subs.size(), 2u);
     EXPECT_EQ(subs[0]->record.subindex(), 0u);
     EXPECT_EQ(subs[0]->record.version(), "Oni Lv.9");
-    EXPECT_EQ(subs[0]->record.notes(), 14u);
+    EXPECT_EQ(subs[0]->record.notes(), 10u);  // the normal branch does not count
     EXPECT_EQ(subs[0]->record.length(), 12250u);
     EXPECT_EQ(subs[0]->record.mode(), 0x400u);
     EXPECT_EQ(subs[0]->record.main_audio(), "song.ogg");
