@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace sound {
 namespace {
@@ -30,6 +31,7 @@ private:
 };
 
 constexpr int64_t kDecodeChunk = 16384;
+constexpr int64_t kTrustedReserveFrames = int64_t{1} << 22;
 
 }  // namespace
 
@@ -47,17 +49,23 @@ int Sound::load(const Source& source, bool stream, std::shared_ptr<Sound>& out) 
     } else {
         const int ch = sound->_info.channels;
         std::vector<float>& s = sound->_samples;
-        // The reported length may be wrong for damaged files: read until the end.
-        s.reserve(static_cast<size_t>(std::min<int64_t>(sound->_info.frames, int64_t{1} << 28) * ch));
+        // The reported length may be wrong for damaged or hostile files: reserve no
+        // more than a short song from it and read until the end. A sound too large
+        // for memory is refused rather than ending the program.
         int64_t total = 0;
-        while (true) {
-            s.resize(static_cast<size_t>((total + kDecodeChunk) * ch));
-            int64_t n = decoder->read(s.data() + total * ch, kDecodeChunk);
-            total += n;
-            if (n < kDecodeChunk) break;
+        try {
+            s.reserve(static_cast<size_t>(std::min(sound->_info.frames, kTrustedReserveFrames) * ch));
+            while (true) {
+                s.resize(static_cast<size_t>((total + kDecodeChunk) * ch));
+                int64_t n = decoder->read(s.data() + total * ch, kDecodeChunk);
+                total += n;
+                if (n < kDecodeChunk) break;
+            }
+            s.resize(static_cast<size_t>(total * ch));
+            s.shrink_to_fit();
+        } catch (const std::bad_alloc&) {
+            return ErrBadData;
         }
-        s.resize(static_cast<size_t>(total * ch));
-        s.shrink_to_fit();
         if (total == 0) return ErrBadData;
         sound->_info.frames = total;
     }

@@ -96,13 +96,31 @@ TEST(SoundBadInput, DamagedFilesFailCleanlyOrLoadWhatIsThere) {
     }
 }
 
-TEST(SoundBadInput, LyingWavHeaderKeepsTheRealFrames) {
+// A FLAC stream header claiming 2^36 - 1 frames in front of the fixture's audio.
+std::string lyingFlac() {
+    std::string b = readFile(kFixtures + "tone.flac");
+    b[21] = static_cast<char>(b[21] | 0x0F);  // high bits of the 36-bit frame count
+    for (int i = 22; i < 26; ++i) b[static_cast<size_t>(i)] = '\xFF';
+    return b;
+}
+
+TEST(SoundBadInput, LyingLengthHeadersKeepTheRealFrames) {
     WavBuilder lying = WavBuilder::constant(8000, 1, 100, 1000);
     lying.dataSizeOverride = 0x7FFFFFF0;
-    std::string bytes = lying.bytes();
-    std::shared_ptr<Sound> s;
-    ASSERT_EQ(Sound::load(Source::memory(bytes.data(), bytes.size(), "x.wav"), false, s), Ok);
-    EXPECT_EQ(s->info().frames, 100);
+    std::shared_ptr<Sound> tone;
+    ASSERT_EQ(Sound::load(Source::file(kFixtures + "tone.flac"), false, tone), Ok);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int64_t frames;
+    } cases[] = {{"x.wav", lying.bytes(), 100}, {"x.flac", lyingFlac(), tone->info().frames}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<Sound> s;
+        ASSERT_EQ(Sound::load(Source::memory(c.bytes.data(), c.bytes.size(), c.name), false, s), Ok);
+        EXPECT_EQ(s->info().frames, c.frames);
+        EXPECT_EQ(s->samples().capacity(), s->samples().size());
+    }
 }
 
 }  // namespace
