@@ -88,15 +88,7 @@ void SpriteFrameCache::addFrames(const SheetDescription& sheet, Texture2D* textu
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& frameName) {
-    if (!frame) return;
-    frame->retain();
-    auto it = _frames.find(frameName);
-    if (it != _frames.end()) {
-        it->second->release();
-        it->second = frame;
-    } else {
-        _frames.emplace(frameName, frame);
-    }
+    if (frame) refMapInsert(_frames, frameName, frame);
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
@@ -104,10 +96,7 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return it == _frames.end() ? nullptr : it->second;
 }
 
-void SpriteFrameCache::removeSpriteFrames() {
-    for (auto& entry : _frames) entry.second->release();
-    _frames.clear();
-}
+void SpriteFrameCache::removeSpriteFrames() { refMapClear(_frames); }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     auto it = _frames.find(name);
@@ -122,15 +111,6 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     for (const SheetFrameEntry& entry : sheet.frames) removeSpriteFrameByName(_frameNamePrefix + entry.name);
 }
 
-void SpriteFrameCache::removeUnusedSpriteFrames() {
-    for (auto it = _frames.begin(); it != _frames.end();) {
-        if (it->second->getReferenceCount() == 1) {
-            it->second->release();
-            it = _frames.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void SpriteFrameCache::removeUnusedSpriteFrames() { refMapRemoveUnused(_frames); }
 
 }  // namespace cocos2d

@@ -5,6 +5,7 @@
 
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteSheetPlist.h"
+#include "renderer/RefMap.h"
 
 namespace cocos2d {
 
@@ -53,7 +54,7 @@ private:
     Texture2D* loadTexture(const std::string& plist, const std::string& textureFileName) const;
     void addFrames(const SheetDescription& sheet, Texture2D* texture);
 
-    std::unordered_map<std::string, SpriteFrame*> _frames;
+    RefMap<SpriteFrame> _frames;
     bool _replaceFrames = false;
     std::string _frameNamePrefix;
 };

@@ -20,9 +20,7 @@ void GLProgramCache::destroyInstance() {
 
 GLProgramCache::GLProgramCache() { loadDefaultGLPrograms(); }
 
-GLProgramCache::~GLProgramCache() {
-    for (auto& entry : _programs) entry.second->release();
-}
+GLProgramCache::~GLProgramCache() { refMapClear(_programs); }
 
 void GLProgramCache::loadDefaultGLPrograms() {
     struct Builtin {
@@ -50,15 +48,7 @@ void GLProgramCache::loadDefaultGLPrograms() {
 }
 
 void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key) {
-    if (!program) return;
-    program->retain();
-    auto it = _programs.find(key);
-    if (it != _programs.end()) {
-        it->second->release();
-        it->second = program;
-    } else {
-        _programs.emplace(key, program);
-    }
+    if (program) refMapInsert(_programs, key, program);
 }
 
 GLProgram* GLProgramCache::getGLProgram(const std::string& key) {

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "renderer/GLProgram.h"
+#include "renderer/RefMap.h"
 
 namespace cocos2d {
 
@@ -23,7 +24,7 @@ private:
     GLProgramCache();
     void loadDefaultGLPrograms();
 
-    std::unordered_map<std::string, GLProgram*> _programs;
+    RefMap<GLProgram> _programs;
 };
 
 }  // namespace cocos2d

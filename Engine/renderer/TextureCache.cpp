@@ -73,21 +73,9 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     _textures.erase(it);
 }
 
-void TextureCache::removeAllTextures() {
-    for (auto& entry : _textures) entry.second->release();
-    _textures.clear();
-}
+void TextureCache::removeAllTextures() { refMapClear(_textures); }
 
-void TextureCache::removeUnusedTextures() {
-    for (auto it = _textures.begin(); it != _textures.end();) {
-        if (it->second->getReferenceCount() == 1) {
-            it->second->release();
-            it = _textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void TextureCache::removeUnusedTextures() { refMapRemoveUnused(_textures); }
 
 Texture2D* TextureCache::getPlaceholderTexture() {
     static Texture2D* placeholder = [] {

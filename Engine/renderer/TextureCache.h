@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "base/Ref.h"
+#include "renderer/RefMap.h"
 #include "renderer/Texture2D.h"
 
 namespace cocos2d {
@@ -42,7 +43,7 @@ public:
 private:
     std::string keyOf(const std::string& path) const;
 
-    std::unordered_map<std::string, Texture2D*> _textures;
+    RefMap<Texture2D> _textures;
 };
 
 }  // namespace cocos2d
