@@ -44,14 +44,22 @@ function(vireta_test_suite folder)
   target_compile_definitions(${exe} PRIVATE
     VIRETA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     VIRETA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "VIRETA_TEST=1"
+    TEST_PREFIX "${folder}.")
+  # Labels are set by a script of our own that runs after the discovered tests
+  # are defined: gtest_discover_tests cannot pass a list-valued property.
   set(labels ${folder})
   if(ARG_DISPLAY)
     list(APPEND labels Display)
   endif()
-  gtest_discover_tests(${exe}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "VIRETA_TEST=1"
-    TEST_PREFIX "${folder}.")
+  set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
+  file(WRITE ${label_script}
+    "foreach(test IN LISTS ${exe}_TESTS)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()
 
 # vireta_benchmark(NAME SOURCES... LIBS lib...)
