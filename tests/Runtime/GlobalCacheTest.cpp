@@ -120,6 +120,8 @@ TEST_F(GlobalCacheTest, TouchRenewsTheLifetime) {
     now += 50;
     cache->purge();
     EXPECT_EQ(deletions, 0);
+    cache->removeObject("k");  // before the counter goes out of scope
+    EXPECT_EQ(deletions, 1);
 }
 
 TEST_F(GlobalCacheTest, RebuiltPaneIsPurgedNoEarlierThanItsNewTime) {
