@@ -39,7 +39,11 @@ bool PlayRecord::isCatch() const { return mode_ == kModeCatch; }
 void PlayRecord::setMode(int32_t mode) {
     bool wasCatch = isCatch();
     mode_ = mode;
-    if (wasCatch != isCatch()) deleteCells(free_);
+    if (wasCatch == isCatch()) return;
+    // Cells of the other kind can neither be written nor reused as cells of
+    // this mode.
+    deleteCells(cells_);
+    deleteCells(free_);
 }
 
 void PlayRecord::stamp() { seed_ = static_cast<int64_t>(std::time(nullptr)); }

@@ -32,7 +32,7 @@ public:
     PlayRecord& operator=(const PlayRecord&) = delete;
 
     // Sets the mode; cells made from now on are of its kind. Changing the kind
-    // drops the pooled cells of the other kind.
+    // drops the recorded and pooled cells of the other kind.
     void setMode(int32_t mode);
     int32_t getMode() const { return mode_; }
     int64_t getSeed() const { return seed_; }

@@ -217,4 +217,22 @@ TEST(PlayRecord, CellsFollowTheModeKind) {
     EXPECT_GT(record.getSeed(), 1700000000);
 }
 
+TEST(PlayRecord, ChangingTheKindDropsTheRecordedCells) {
+    // Key cells written or reused as catch cells would be read past their end.
+    PlayRecord record;
+    record.setMode(kModeKey);
+    addKey(record, 10, 1, 3);
+    record.setMode(kModeStep);  // the same kind: the cells stay
+    ASSERT_EQ(record.getCells().size(), 1u);
+    record.setMode(kModeCatch);
+    EXPECT_TRUE(record.getCells().empty());
+    addCatch(record, 20, 1, 0.5f, true);
+    record.recycleAll();
+    Cell* reused = record.obtainCell();
+    EXPECT_NE(dynamic_cast<CatchCell*>(reused), nullptr);
+    record.push(reused);
+    record.recycleAll();
+    EXPECT_EQ(written(record).size(), 4u + 4 + 1 + 8);
+}
+
 }  // namespace
