@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace sound {
 
@@ -25,6 +26,7 @@ void ChannelGroup::stop() {
 
 void ChannelGroup::stopLocked() {
     for (auto& c : _channels) c->stopLocked();
+    std::move(_channels.begin(), _channels.end(), std::back_inserter(_ended));
     _channels.clear();
 }
 
@@ -91,6 +93,12 @@ void ChannelGroup::release() {
 
 void ChannelGroup::addChannelLocked(std::shared_ptr<Channel> channel) { _channels.push_back(std::move(channel)); }
 
+void ChannelGroup::takeEndedLocked(std::vector<std::shared_ptr<Channel>>& out) {
+    std::move(_ended.begin(), _ended.end(), std::back_inserter(out));
+    _ended.clear();
+    for (auto& child : _children) child->takeEndedLocked(out);
+}
+
 void ChannelGroup::addChildLocked(std::shared_ptr<ChannelGroup> child) {
     child->_parent = weak_from_this();
     _children.push_back(std::move(child));
@@ -116,7 +124,11 @@ float ChannelGroup::fadeGain(uint64_t clock) const {
 void ChannelGroup::renderOwnClock(float* out, unsigned n) {
     std::fill(out, out + 2 * n, 0.0f);
     for (auto& c : _channels) c->render(out, n, _clock, _rate);
-    std::erase_if(_channels, [](const std::shared_ptr<Channel>& c) { return c->endedLocked(); });
+    // Freeing a channel may free its decoder and its sound: not on the mixer thread.
+    auto ended = std::stable_partition(_channels.begin(), _channels.end(),
+                                       [](const std::shared_ptr<Channel>& c) { return !c->endedLocked(); });
+    std::move(ended, _channels.end(), std::back_inserter(_ended));
+    _channels.erase(ended, _channels.end());
     for (auto& child : _children) child->renderOutput(out, n);
     for (auto& s : _samplers) s->render(out, n, _rate);
 

@@ -54,6 +54,9 @@ public:
     void removeSamplerLocked(const Sampler* sampler);
     // Adds `frames` output frames of this group to the stereo buffer `out`.
     void renderOutput(float* out, unsigned frames);
+    // Moves the channels that ended while mixing, of this group and its children,
+    // to `out`, so that their decoders and sounds are freed outside the lock.
+    void takeEndedLocked(std::vector<std::shared_ptr<Channel>>& out);
 
 private:
     // Mixes n frames on the group's clock into `out` (overwritten) and advances the clock.
@@ -65,6 +68,7 @@ private:
     const int _rate;
     std::weak_ptr<ChannelGroup> _parent;
     std::vector<std::shared_ptr<Channel>> _channels;
+    std::vector<std::shared_ptr<Channel>> _ended;  // dropped by the mix, freed by the game thread
     std::vector<std::shared_ptr<ChannelGroup>> _children;
     std::vector<std::shared_ptr<Sampler>> _samplers;
     std::vector<FadePoint> _fades;  // sorted by clock

@@ -28,8 +28,10 @@ int Mixer::play(const std::shared_ptr<Sound>& sound, const std::shared_ptr<Chann
     }
     const auto& target = group ? group : _master;
     auto channel = std::make_shared<Channel>(_lock, sound, std::move(reader), target, paused);
+    std::vector<std::shared_ptr<Channel>> ended;  // freed after the lock is released
     std::lock_guard<std::mutex> g(*_lock);
     target->addChannelLocked(channel);
+    _master->takeEndedLocked(ended);
     out = std::move(channel);
     return Ok;
 }
@@ -48,6 +50,14 @@ void Mixer::releaseSampler(const std::shared_ptr<Sampler>& sampler) {
     if (!sampler) return;
     std::lock_guard<std::mutex> g(*_lock);
     _master->removeSamplerLocked(sampler.get());
+}
+
+void Mixer::reclaimEnded() {
+    std::vector<std::shared_ptr<Channel>> ended;
+    {
+        std::lock_guard<std::mutex> g(*_lock);
+        _master->takeEndedLocked(ended);
+    }
 }
 
 void Mixer::suspend() {

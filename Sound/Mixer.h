@@ -44,6 +44,10 @@ public:
     int createSampler(const std::shared_ptr<Sound>& sound, int voices, std::shared_ptr<Sampler>& out);
     void releaseSampler(const std::shared_ptr<Sampler>& sampler);
 
+    // Frees, on the calling thread, the channels the mix has finished with. The game
+    // calls it once per frame so that the mixer thread never frees a sound.
+    void reclaimEnded();
+
     // Suspended, the mixer renders silence and its clock and every group clock hold.
     void suspend();
     void resume();

@@ -97,6 +97,7 @@ AudioEngine::~AudioEngine() {
 }
 
 void AudioEngine::update() {
+    _mixer->reclaimEnded();
     for (size_t i = 0; i < _tracks.size(); ++i)
         if (_tracks[i]) _tracks[i]->update();
 }

@@ -195,6 +195,24 @@ TEST_F(MixerFixture, StoppedOrReleasedGroupSilencesItsChannels) {
     EXPECT_EQ(firstNonZero(device.render(100)), -1);
 }
 
+TEST_F(MixerFixture, ChannelsTheMixDropsAreFreedByTheGameThread) {
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "ended");
+        std::weak_ptr<Sound> watch;
+        {
+            auto s = constantSound(100);
+            watch = s;
+            std::shared_ptr<Channel> c;
+            ASSERT_EQ(mixer.play(s, nullptr, false, c), Ok);
+            if (stopped) c->stop();
+        }
+        device.render(256);  // the mix drops the channel in this block
+        EXPECT_FALSE(watch.expired());
+        mixer.reclaimEnded();
+        EXPECT_TRUE(watch.expired());
+    }
+}
+
 TEST_F(MixerFixture, PlayWithoutSoundIsRefused) {
     std::shared_ptr<Channel> ch;
     EXPECT_EQ(mixer.play(nullptr, nullptr, false, ch), ErrInvalidParam);
