@@ -32,6 +32,9 @@ protected:
         glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
         glfwWindowHint(GLFW_STENCIL_BITS, 8);
         glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+        // Input tests share the X server: never take the focus from them.
+        glfwWindowHint(GLFW_FOCUSED, GLFW_FALSE);
+        glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_FALSE);
         window = glfwCreateWindow(W, H, "display test", nullptr, nullptr);
         if (window) glfwMakeContextCurrent(window);
     }
