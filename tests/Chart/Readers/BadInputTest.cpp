@@ -124,6 +124,8 @@ TEST(BadInput, AbsurdValuesAreRefusedOrSurvived)
         {"a.tja", "BPM:1e308\nOFFSET:0\n#START\n1111,\n#END\n"},
         {"a.tja", "BPM:1e-300\nOFFSET:1e300\n#START\n1111,\n#MEASURE 4/0\n#SCROLL 0\n#DELAY 1e308\n1111,\n#END\n"},
         {"a.tja", "BPM:120\nOFFSET:0\n#START\n" + longLine + ",\n#END\n"},
+        {"a.tja", "BPM:120\nOFFSET:0\n#START\n#M\n#BRANCHEND\n#BRANCHSTART\n#M\n#BPMCHANGE 1e-300\n1,\n#N\n"
+                  "#MEASURE 999999999/1\n1,\n#BRANCHSTART\n#BRANCHSTART\n#N\n1\n#END\n#START P2\n#M\n1,\n#END\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 120));
