@@ -338,8 +338,8 @@ void TJAParser::applyEvent(const TJAEvent& event)
 
 TJAParser::Clock TJAParser::clock() const
 {
-    return {_measure,           _time,           _beat,   _measureNumerator, _measureDenominator,
-            _measureLength,     _secondsPerBeat, _scroll, _barLine};
+    return {_measure, _time, _beat, _measureNumerator, _measureDenominator,
+            _measureLength, _secondsPerBeat, _scroll, _barLine};
 }
 
 void TJAParser::setClock(const Clock& clock)
