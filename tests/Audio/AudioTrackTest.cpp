@@ -53,15 +53,25 @@ TEST_F(AudioTrackTest, CellThatBeganBeforeASeekRestartsAtItsOffset) {
     WavBuilder ramp;
     ramp.rate = 8000;
     for (int i = 0; i < 80000; ++i) ramp.samples.push_back(static_cast<int16_t>(i % 32768));
-    int id = engine->loadFile(writeWav("ramp.wav", ramp), false);
-    int cell = track->addCell(engine->getSound(id), 1.0f);
-    track->setCellTime(cell, 0);
-    track->seek(false, 3000);
-    track->play();
-    auto out = run(64);
-    int64_t d = trackClockAfterSeek(3000);
-    int64_t frame = d * 8000 / rate();
-    EXPECT_FLOAT_EQ(out[0], static_cast<float>(frame % 32768) / 32768.0f);
+    const std::string path = writeWav("ramp.wav", ramp);
+    // Music is streamed: its decoder seeks to the offset; a decoded sound jumps there.
+    for (bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "stream" : "decoded");
+        AudioTrack* t = engine->getTrack(engine->createTrack());
+        t->setLength(20000);
+        int id = engine->loadFile(path, stream);
+        int cell = t->addCell(engine->getSound(id), 1.0f);
+        t->setCellTime(cell, 0);
+        t->seek(false, 3000);
+        t->play();
+        auto out = run(64);
+        int64_t d = static_cast<int64_t>((3000 + t->getOutputLatency()) * rate() / 1000.0);
+        int64_t frame = d * 8000 / rate();
+        EXPECT_FLOAT_EQ(out[0], static_cast<float>(frame % 32768) / 32768.0f);
+        // The ramp is linear, so the resampled frame 63 is exact too (no wrap near 3 s).
+        EXPECT_NEAR(out[2 * 63], (static_cast<double>(frame % 32768) + 63.0 * 8000 / rate()) / 32768.0, 1e-6);
+        t->pause();
+    }
 }
 
 TEST_F(AudioTrackTest, CellThatEndedBeforeTheSeekTargetStaysSilent) {
