@@ -2,6 +2,10 @@
 
 #include "ChartVC.h"
 #include "FileSystemUtil.h"
+#include "Readers/ChartBMS.h"
+#include "Readers/ChartOsu.h"
+#include "Readers/ChartSM.h"
+#include "Readers/ChartTJA.h"
 
 ChartReaderRegistry& ChartReaderRegistry::instance()
 {
@@ -9,9 +13,16 @@ ChartReaderRegistry& ChartReaderRegistry::instance()
     return registry;
 }
 
+// Every format the game reads is known from the first use of the registry,
+// so song folders of foreign charts are recognised without any start-up call.
 ChartReaderRegistry::ChartReaderRegistry()
 {
     factories_[".vc"] = [] { return new ChartVC(); };
+    factories_[".osu"] = [] { return new ChartOsu(); };
+    for (const char* extension : {".bms", ".bme", ".bml", ".pms"})
+        factories_[extension] = [] { return new ChartBMS(); };
+    factories_[".sm"] = [] { return new ChartSM(); };
+    factories_[".tja"] = [] { return new ChartTJA(); };
 }
 
 void ChartReaderRegistry::add(const std::string& extension, Factory factory)

@@ -7,10 +7,10 @@
 class VtChart;
 
 // Maps a chart file extension (lower case, with the dot: ".osu") to the
-// factory of its chart class. The own format ".vc" is registered from the
-// start; the readers of the foreign formats add themselves at program
-// start-up. Song folders offer every chart file to this registry, and a file
-// whose extension has no factory is left out.
+// factory of its chart class. The own format ".vc" and the foreign formats
+// (osu, BMS, StepMania, TJA) are registered from the start. Song folders offer
+// every chart file to this registry, and a file whose extension has no
+// factory is left out.
 class ChartReaderRegistry {
 public:
     using Factory = std::function<VtChart*()>;

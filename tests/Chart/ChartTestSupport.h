@@ -1,5 +1,6 @@
 #pragma once
 #include "ChartReaderRegistry.h"
+#include "Readers/ChartSM.h"
 #include "ChartVC.h"
 #include "MultiChart.h"
 
@@ -50,7 +51,8 @@ public:
     }
 };
 
-// Installs the counting readers for ".vc" and ".sm" while it lives.
+// Installs the counting readers for ".vc" and ".sm" while it lives, then puts
+// the game's own readers back.
 class CountingReaders {
 public:
     CountingReaders()
@@ -63,7 +65,7 @@ public:
     ~CountingReaders()
     {
         ChartReaderRegistry::instance().add(".vc", [] { return new ChartVC(); });
-        ChartReaderRegistry::instance().remove(".sm");
+        ChartReaderRegistry::instance().add(".sm", [] { return new ChartSM(); });
     }
 };
 
