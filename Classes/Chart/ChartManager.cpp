@@ -6,13 +6,13 @@
 #include "FileSystemUtil.h"
 #include "Logger.h"
 #include "Notification.h"
+#include "ScanTime.h"
 #include "ThreadingUtil.h"
 #include "Util.h"
 #include "VtChart.h"
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <set>
 
 #include <dirent.h>
@@ -30,28 +30,23 @@ constexpr int kLibraryChanged = 17;
 ChartManagerImpl* instance = nullptr;
 ChartManagerImpl::ScanPoster scanPoster;
 
-uint32_t now()
-{
-    return static_cast<uint32_t>(std::time(nullptr));
-}
-
 bool isFolder(const std::string& path)
 {
     std::error_code ec;
     return !path.empty() && fs::is_directory(path, ec);
 }
 
-// The newest modification time (seconds) of the folder, its sub-folders and
+// The newest modification time of the folder, its sub-folders and
 // their chart files: a song folder changed since its set was scanned has a
 // newer one than the set's time. Runs for every known song folder of every
 // scan, so it reads the folder through one descriptor.
-int64_t newestChange(const std::string& folder)
+ScanTime newestChange(const std::string& folder)
 {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return 0;
+        return {};
     struct stat info;
-    int64_t newest = fstat(fd, &info) == 0 ? static_cast<int64_t>(info.st_mtime) : 0;
+    ScanTime newest = fstat(fd, &info) == 0 ? modificationTimeOf(info) : ScanTime{};
     DIR* dir = fdopendir(fd);
     if (!dir) {
         close(fd);
@@ -67,7 +62,7 @@ int64_t newestChange(const std::string& folder)
         if (type == DT_DIR)
             newest = std::max(newest, newestChange(folder + name + "/"));
         else if (type == DT_REG && FileSystemUtil::isChartFile(name) && fstatat(fd, name, &info, 0) == 0)
-            newest = std::max(newest, static_cast<int64_t>(info.st_mtime));
+            newest = std::max(newest, modificationTimeOf(info));
     }
     closedir(dir);
     return newest;
@@ -260,7 +255,7 @@ void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, st
         }
         if (!known)
             addSet(path);
-        else if (newestChange(path) > static_cast<int64_t>(known->record.time()))
+        else if (changedSinceScan(newestChange(path), known->record))
             rescanSet(known, false);  // charts older than the set's last scan come from the store
     }
     db->setBatch(DBManager::Song, false);
@@ -270,9 +265,11 @@ void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, st
 void ChartManagerImpl::rescanSet(ChartSet* set, bool force)
 {
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
+    // Stamped before the files are read: one changed during the read is newer.
+    ScanTime started = scanStartTime();
     set->clear();
     set->scan(force);
-    set->record.set_time(now());
+    setScanTime(set->record, started);
     set->markDirty();
     set->save();
     dirty_ = true;
@@ -322,7 +319,7 @@ ChartSet* ChartManagerImpl::addSet(const std::string& path)
     // The new folder is read outside the lock; only the map change takes it.
     auto* set = new ChartSet();
     set->record.set_path(path);
-    set->record.set_time(now());
+    setScanTime(set->record, scanStartTime());
     set->record.set_unseen(true);
     set->scan(true);
     if (set->count() == 0) {

@@ -5,6 +5,7 @@
 #include "DBManager.h"
 #include "FileSystemUtil.h"
 #include "GlobalConfigBase.h"
+#include "ScanTime.h"
 #include "StringUtil.h"
 #include "Util.h"
 #include "VtChart.h"
@@ -206,7 +207,7 @@ void ChartSet::scan(bool force)
         std::string key = recordKeyOf(file);
         vtproto::ChartRecord stored;
         // A chart file changed since the set was last scanned is read again.
-        bool unchanged = static_cast<int64_t>(FileSystemUtil::getModificationTime(file)) <= static_cast<int64_t>(record.time());
+        bool unchanged = !changedSinceScan(modificationTimeOf(file), record);
         if (!force && unchanged && db->get(DBManager::Chart, key, stored)) {
             if (stored.subcount() > 0) {
                 uint32_t count = stored.subcount();

@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace charttest;
 namespace fs = std::filesystem;
 
@@ -139,6 +142,27 @@ TEST_F(ChartManagerTest, WarmScanRestoresAndPicksUpChanges)
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->count(), 1u);
     EXPECT_EQ(a->getCharts().front()->record.version(), "Remade");
+}
+
+TEST_F(ChartManagerTest, ChangeWithinTheSecondOfTheScanIsPickedUp)
+{
+    std::string lib = testenv::freshFolder("same-second");
+    makeSong(lib + "A/", "Song A", 1);
+    scan(lib);
+    const vtproto::SongRecord& scanned = find(lib + "A/")->record;
+    ASSERT_LT(scanned.time_ns(), 999999999u);
+    writeFile(lib + "A/c0.vc", keyChart("Song A2", "Remade", 5));
+    // Stamped later in the very second of the scan.
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = scanned.time();
+    times[0].tv_nsec = times[1].tv_nsec = scanned.time_ns() + (1000000000 - scanned.time_ns()) / 2;
+    ASSERT_EQ(utimensat(AT_FDCWD, (lib + "A/c0.vc").c_str(), times, 0), 0);
+    restart();
+    vcLoads = 0;
+    scan(lib);
+    EXPECT_EQ(vcLoads, 1);
+    ASSERT_EQ(find(lib + "A/")->count(), 1u);
+    EXPECT_EQ(find(lib + "A/")->getCharts().front()->record.version(), "Remade");
 }
 
 TEST_F(ChartManagerTest, RestartDropsSetsWhoseFolderIsGone)
