@@ -1,8 +1,11 @@
 #include "platform/CCApplication.h"
 
+#include <spawn.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
 #include <utility>
 
 #include "PlatformPaths.h"
@@ -34,6 +37,18 @@ Application* Application::getInstance() { return g_application; }
 
 void Application::setAnimationInterval(double interval) {
     _animationInterval = static_cast<int64_t>(interval * 1000.0);
+}
+
+bool Application::openURL(const std::string& url) {
+    if (url.empty()) return false;
+    std::string program = "xdg-open";
+    std::string address = url;
+    char* argv[] = {program.data(), address.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return false;
+    // Reaped aside, so a slow handler never holds up the frame loop.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
 }
 
 int Application::run() {

@@ -52,6 +52,10 @@ public:
     // The language for a code of getCurrentLanguageCode().
     static LanguageType languageForCode(const std::string& code);
 
+    // Starts "xdg-open" with the address as its one argument (no shell), without
+    // waiting for it. False for an empty address or when it cannot be started.
+    bool openURL(const std::string& url) override;
+
 protected:
     int64_t _animationInterval = 16;
 };

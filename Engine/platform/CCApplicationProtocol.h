@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace cocos2d {
 
@@ -17,6 +18,8 @@ public:
     virtual void applicationWillTerminate() {}
     // Called after the window changed size and the design resolution was re-applied.
     virtual void applicationDidResizeWindow() {}
+    // Opens the address with the desktop's default handler; true when it was handed over.
+    virtual bool openURL(const std::string& url) = 0;
 };
 
 }  // namespace cocos2d
