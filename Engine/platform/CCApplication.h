@@ -51,6 +51,7 @@ public:
     virtual std::string getCurrentLanguageCode();
     // The language for a code of getCurrentLanguageCode().
     static LanguageType languageForCode(const std::string& code);
+    Platform getTargetPlatform() override { return Platform::OS_LINUX; }
 
     // Starts "xdg-open" with the address as its one argument (no shell), without
     // waiting for it. False for an empty address or when it cannot be started.
