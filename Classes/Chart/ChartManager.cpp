@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kLibraryChanged = 17;
+constexpr size_t kProgressEvery = 100;
 
 ChartManagerImpl* instance = nullptr;
 ChartManagerImpl::ScanPoster scanPoster;
@@ -219,6 +220,7 @@ void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, st
     db->setBatch(DBManager::Song, true);
     db->setBatch(DBManager::Chart, true);
     std::string base = Util::normalizePath(folder, true);
+    size_t songFolders = 0;
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.')
@@ -247,6 +249,9 @@ void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, st
         path = Util::normalizePath(path, true);
         if (seen)
             seen->insert(Util::bkdrHash(path));
+        // A library of thousands of songs takes minutes: the log shows how far it is.
+        if (++songFolders % kProgressEvery == 0)
+            Logger::getInstance()->log("CM", "scan folder %s: %zu song folders so far", folder.c_str(), songFolders);
         ChartSet* known = nullptr;
         {
             std::lock_guard<std::recursive_mutex> lock(libraryMutex());
@@ -260,6 +265,7 @@ void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, st
     }
     db->setBatch(DBManager::Song, false);
     db->setBatch(DBManager::Chart, false);
+    Logger::getInstance()->log("CM", "scan folder %s done: %zu song folders", folder.c_str(), songFolders);
 }
 
 void ChartManagerImpl::rescanSet(ChartSet* set, bool force)

@@ -3,6 +3,7 @@
 #include "ChartSet.h"
 #include "ChartTestSupport.h"
 #include "DBManager.h"
+#include "Logger.h"
 #include "MainThreadQueue.h"
 #include "Notification.h"
 #include "TestEnvironment.h"
@@ -163,6 +164,17 @@ TEST_F(ChartManagerTest, ChangeWithinTheSecondOfTheScanIsPickedUp)
     EXPECT_EQ(vcLoads, 1);
     ASSERT_EQ(find(lib + "A/")->count(), 1u);
     EXPECT_EQ(find(lib + "A/")->getCharts().front()->record.version(), "Remade");
+}
+
+TEST_F(ChartManagerTest, LongScanLogsItsProgress)
+{
+    Logger::getInstance()->setKeepHistory();
+    std::string lib = testenv::freshFolder("progress");
+    for (int i = 0; i < 100; ++i)
+        fs::create_directories(lib + "song" + std::to_string(i));
+    scan(lib);
+    EXPECT_TRUE(logHas(lib + ": 100 song folders so far"));
+    EXPECT_TRUE(logHas(lib + " done: 100 song folders"));
 }
 
 TEST_F(ChartManagerTest, RestartDropsSetsWhoseFolderIsGone)

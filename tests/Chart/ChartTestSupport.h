@@ -2,6 +2,7 @@
 #include "ChartReaderRegistry.h"
 #include "Readers/ChartSM.h"
 #include "ChartVC.h"
+#include "Logger.h"
 #include "MultiChart.h"
 
 #include <atomic>
@@ -68,6 +69,16 @@ public:
         ChartReaderRegistry::instance().add(".sm", [] { return new ChartSM(); });
     }
 };
+
+// Whether a line of the kept log history holds the text.
+inline bool logHas(const std::string& text)
+{
+    for (const std::string& line : Logger::getInstance()->copyHistory()) {
+        if (line.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 inline std::string readFile(const std::string& path)
 {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 
+using charttest::logHas;
 using charttest::readFile;
 using charttest::writeFile;
 
@@ -20,15 +21,6 @@ namespace {
 const std::string kSong = std::string(VIRETA_FIXTURES) + "/chart/song/";
 
 const char* kKeyHead = R"("meta": {"mode": 0, "mode_ext": {"column": 4}}, )";
-
-bool logHas(const std::string& text)
-{
-    for (const std::string& line : Logger::getInstance()->copyHistory()) {
-        if (line.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
 
 class ChartVCTest : public ::testing::Test {
 protected:
