@@ -141,6 +141,17 @@ TEST_F(PreviewManagerTest, MenuMusicIsNotRestartedAndFadesBackInAfterAPreview) {
     EXPECT_EQ(preview->getMenuState(), 0);
 }
 
+TEST_F(PreviewManagerTest, MenuMusicLoopsBackToItsLoopStart) {
+    preview->playMenuMusic();
+    AudioTrack* menu = preview->getMenuTrack();
+    ASSERT_NE(menu, nullptr);
+    menu->seek(false, PreviewManager::kMenuLength - 200);
+    play(500);
+    EXPECT_TRUE(menu->isPlaying());
+    EXPECT_GT(menu->getPosition(), PreviewManager::kMenuLoopStart);
+    EXPECT_LT(menu->getPosition(), PreviewManager::kMenuLoopStart + 500);
+}
+
 TEST_F(PreviewManagerTest, BackgroundPausesAndForegroundResumesBothTracks) {
     preview->playMenuMusic();
     Notification::getInstance()->postNotification(8, 1, nullptr);
