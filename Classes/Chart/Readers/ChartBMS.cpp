@@ -112,27 +112,29 @@ public:
     }
 
 private:
-    void header(std::string_view keyword, std::string_view value)
+    // Keywords are read in either case, as are the ids written after them.
+    void header(std::string_view writtenKeyword, std::string_view value)
     {
+        const std::string keyword = toUpper(writtenKeyword);
         vtproto::ChartRecord& record = _chart.record;
         if (keyword == "BPM") {
             record.set_bpm(static_cast<float>(toDouble(value)));
             parser.setInitialTempo(toDouble(value));
         } else if (keyword.starts_with("BPM")) {
-            parser.addTempoDefinition(std::string(keyword.substr(3, 2)), toDouble(value));
+            parser.addTempoDefinition(keyword.substr(3, 2), toDouble(value));
         } else if (keyword.starts_with("WAV") && keyword.size() > 3) {
-            if (_pass != Pass::Header && !_chart._sounds.count(std::string(keyword.substr(3, 2))))
-                _chart._sounds[std::string(keyword.substr(3, 2))] = _chart.VtChart::resolveFile(normalizedFileName(value));
+            if (_pass != Pass::Header && !_chart._sounds.count(keyword.substr(3, 2)))
+                _chart._sounds[keyword.substr(3, 2)] = _chart.VtChart::resolveFile(normalizedFileName(value));
         } else if (keyword.starts_with("BMP") && keyword.size() > 3) {
             const std::string file = normalizedFileName(value);
             if (_pass == Pass::Full && isImageFile(file))
-                _chart._images.emplace(std::string(keyword.substr(3, 2)), file);
+                _chart._images.emplace(keyword.substr(3, 2), file);
         } else if (keyword.starts_with("STOP") && keyword.size() > 4) {
-            parser.addStopDefinition(std::string(keyword.substr(4, 2)), toInt(value));
+            parser.addStopDefinition(keyword.substr(4, 2), toInt(value));
         } else if (keyword == "LNTYPE") {
             _lnType = toInt(value);
         } else if (keyword == "LNOBJ") {
-            _lnEnd = std::string(value);
+            _lnEnd = bmsId(value);
             _lnType = 2;
         } else if (_pass == Pass::Samples) {
             return;
@@ -220,7 +222,7 @@ private:
                     addSample(measure, pair, true, soundOf(pair));
                 continue;
             }
-            const bool endId = _lnType == 2 && !_lnEnd.empty() && pair.id == _lnEnd;
+            const bool endId = _lnType == 2 && !_lnEnd.empty() && bmsId(pair.id) == _lnEnd;
             _keyPairs.push_back({slot, column, measure, pair.index, pair.length, std::string(pair.id), soundOf(pair),
                                  longChannel, endId, longChannel || _lnType == 2});
         }
@@ -339,7 +341,7 @@ private:
         item->numerator = pair.index;
         item->denominator = pair.length;
         item->layer = layer;
-        auto it = _chart._images.find(std::string(pair.id));
+        auto it = _chart._images.find(bmsId(pair.id));
         if (it == _chart._images.end())
             item->layer |= BGAItem::kUndefined;
         else
@@ -430,7 +432,7 @@ std::string ChartBMS::resolveFile(const std::string& id)
 {
     if (id.empty())
         return "";
-    auto it = _sounds.find(id);
+    auto it = _sounds.find(bmsId(id));
     return it == _sounds.end() ? "" : it->second;
 }
 

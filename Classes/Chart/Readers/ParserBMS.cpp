@@ -54,6 +54,11 @@ std::vector<BmsPair> bmsPairs(std::string_view data)
     return pairs;
 }
 
+std::string bmsId(std::string_view id)
+{
+    return ReaderText::toUpper(id);
+}
+
 ParserBMS::~ParserBMS()
 {
     deleteTimePoints(_stops);
@@ -87,12 +92,12 @@ void ParserBMS::setInitialTempo(double bpm)
 
 void ParserBMS::addTempoDefinition(const std::string& id, double bpm)
 {
-    _tempoDefinitions.emplace(id, bpm);
+    _tempoDefinitions.emplace(bmsId(id), bpm);
 }
 
 void ParserBMS::addStopDefinition(const std::string& id, int32_t value)
 {
-    _stopDefinitions.emplace(id, value);
+    _stopDefinitions.emplace(bmsId(id), value);
 }
 
 void ParserBMS::setMeasureLength(int32_t measure, std::string_view data)
@@ -116,7 +121,7 @@ void ParserBMS::addTempoChanges(int32_t measure, std::string_view data)
 void ParserBMS::addTempoReferences(int32_t measure, std::string_view data)
 {
     for (const BmsPair& pair : bmsPairs(data)) {
-        auto it = _tempoDefinitions.find(std::string(pair.id));
+        auto it = _tempoDefinitions.find(bmsId(pair.id));
         if (it != _tempoDefinitions.end() && usableBpm(it->second))
             addTempo(measure, pair.index, pair.length, it->second);
     }
@@ -125,7 +130,7 @@ void ParserBMS::addTempoReferences(int32_t measure, std::string_view data)
 void ParserBMS::addStops(int32_t measure, std::string_view data)
 {
     for (const BmsPair& pair : bmsPairs(data)) {
-        auto it = _stopDefinitions.find(std::string(pair.id));
+        auto it = _stopDefinitions.find(bmsId(pair.id));
         if (it == _stopDefinitions.end() || it->second <= 0)
             continue;
         auto* stop = new TimePointSM;

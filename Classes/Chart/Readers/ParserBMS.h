@@ -60,3 +60,7 @@ struct BmsPair {
     std::string_view id;
 };
 std::vector<BmsPair> bmsPairs(std::string_view data);
+
+// Object ids are base-36 numbers written in either case ("0a" and "0A" are
+// the same id); tables keep them under their upper-case form.
+std::string bmsId(std::string_view id);

@@ -97,12 +97,27 @@ int32_t clampToInt32(double value)
     return static_cast<int32_t>(value);
 }
 
-std::string toLower(std::string_view text)
+namespace {
+
+template <class Map>
+std::string mapBytes(std::string_view text, Map map)
 {
     std::string out(text);
     for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = static_cast<char>(map(static_cast<unsigned char>(c)));
     return out;
+}
+
+}  // namespace
+
+std::string toLower(std::string_view text)
+{
+    return mapBytes(text, [](unsigned char c) { return std::tolower(c); });
+}
+
+std::string toUpper(std::string_view text)
+{
+    return mapBytes(text, [](unsigned char c) { return std::toupper(c); });
 }
 
 namespace {

@@ -28,6 +28,7 @@ bool fitsInt32(double value);
 int32_t clampToInt32(double value);
 
 std::string toLower(std::string_view text);
+std::string toUpper(std::string_view text);
 
 // The text as well-formed UTF-8: every byte that does not begin a well-formed
 // sequence (stray continuation, truncated, overlong, surrogate or beyond

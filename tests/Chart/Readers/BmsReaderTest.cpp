@@ -235,3 +235,52 @@ TEST(BmsReader, FailuresAndCodes)
     auto empty = loadChart(writeChart("e.bms", "#BPM 120\n#00111:00\n"), 0, &code);
     EXPECT_EQ(code, -4);
 }
+
+TEST(BmsReader, KeywordsAndIdsIgnoreCase)
+{
+    struct Case {
+        std::string text;
+        std::vector<NoteRow> notes;
+    };
+    const Case cases[] = {
+        {"#bpm 120\n#00111:AA\n", {{2000, 2000, 0, "tap"}}},
+        {"#Bpm 120\n#bpm01 240\n#00108:01\n#00111:00AA\n", {{2500, 2500, 0, "tap"}}},
+        {"#BPM 120\n#BPMaz 240\n#00108:AZ\n#00111:00AA\n", {{2500, 2500, 0, "tap"}}},
+        {"#BPM 120\n#BPMAZ 240\n#00108:az\n#00111:00AA\n", {{2500, 2500, 0, "tap"}}},
+        {"#BPM 120\n#stop01 192\n#00109:01\n#00111:AA\n", {{4000, 4000, 0, "tap"}}},
+        {"#BPM 120\n#STOPzz 192\n#00109:ZZ\n#00111:AA\n", {{4000, 4000, 0, "tap"}}},
+        {"#BPM 120\n#lnobj zz\n#00111:AA00ZZ00\n", {{2000, 3000, 0, "hold"}}},
+        {"#BPM 120\n#LNOBJ ZZ\n#00111:AA00zz00\n", {{2000, 3000, 0, "hold"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int code;
+        auto chart = loadChart(writeChart("case.bms", c.text), 0, &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(rowsOf(*chart), c.notes);
+    }
+}
+
+TEST(BmsReader, LowerCaseSoundsImagesAndTitle)
+{
+    const std::string path = writeChart(
+        "lower.bms", "#title Song\n#bpm 120\n#wav0a kick.wav\n#WAVbb snare.wav\n#bmp0a back.png\n"
+                     "#00111:0Abb\n#00112:0a\n#00101:Bb\n#00104:0A\n");
+    const std::string folder = chartFolderOf(path);
+    std::ofstream(folder + "kick.wav") << "x";
+    std::ofstream(folder + "snare.wav") << "x";
+    int code;
+    auto chart = loadChart(path, 0, &code);
+    ASSERT_EQ(code, 0);
+    auto* bms = static_cast<ChartBMS*>(chart.get());
+    EXPECT_EQ(bms->title, "Song");
+    EXPECT_EQ(bms->resolveFile("0a"), folder + "kick.wav");
+    EXPECT_EQ(bms->resolveFile("BB"), folder + "snare.wav");
+    ASSERT_EQ(bms->getNotes().size(), 3u);
+    for (const HitObject* note : bms->getNotes())
+        EXPECT_FALSE(note->soundPath.empty()) << note->soundName;
+    ASSERT_EQ(bms->getSamples().size(), 1u);
+    EXPECT_EQ(bms->getSamples()[0]->soundPath, folder + "snare.wav");
+    ASSERT_EQ(bms->getBgaItems().size(), 1u);
+    EXPECT_EQ(bms->getBgaItems()[0]->file, "back.png");
+}
