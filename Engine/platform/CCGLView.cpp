@@ -341,6 +341,13 @@ Rect GLView::getScissorRect() const {
 
 // ---- desktop ----
 
+void GLView::setMouseEnabled(bool enabled) {
+    _mouseEnabled = enabled;
+    if (enabled || !_captured) return;
+    _captured = false;
+    handleTouchesEnd(_mouseX, _mouseY, true);
+}
+
 void GLView::setCursorVisible(bool visible) {
     if (_mainWindow) glfwSetInputMode(_mainWindow, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
 }

@@ -79,7 +79,9 @@ public:
     // ---- desktop ----
     // Mouse handling can be switched off (touch mode): buttons, motion and wheel are then ignored.
     bool _mouseEnabled = true;
-    void setMouseEnabled(bool enabled) { _mouseEnabled = enabled; }
+    // Disabling also cancels a touch the left button holds: its release would
+    // be ignored, leaving the claimer of the touch waiting for ever.
+    void setMouseEnabled(bool enabled);
     void setCursorVisible(bool visible);
     void setIMEKeyboardState(bool open) {}
     // Current video mode of the primary monitor; zero without one.

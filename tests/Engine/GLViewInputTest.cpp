@@ -67,6 +67,7 @@ protected:
             touchLog.push_back("ended");
             touchAt = t->getLocation();
         };
+        touches->onTouchCancelled = [this](Touch*, Event*) { touchLog.push_back("cancelled"); };
         director->getEventDispatcher()->addEventListenerWithFixedPriority(touches, -3);
     }
 
@@ -166,6 +167,19 @@ TEST_F(GLViewInputTest, DisabledMouseIgnoresButtonsMotionAndWheel) {
     director->setMouseEnabled(true);
     view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
     EXPECT_EQ(touchLog, (std::vector<std::string>{"began"}));
+}
+
+TEST_F(GLViewInputTest, DisablingTheMouseDuringAPressCancelsTheTouch) {
+    view->onGLFWMouseMoveCallBack(nullptr, 200, 100);
+    view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    director->setMouseEnabled(false);
+    view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    EXPECT_EQ(touchLog, (std::vector<std::string>{"began", "cancelled"}));
+    director->setMouseEnabled(true);
+    view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    EXPECT_EQ(touchLog, (std::vector<std::string>{"began", "cancelled", "began", "ended"}))
+        << "the next click is a whole new touch";
 }
 
 TEST_F(GLViewInputTest, DropCarriesThePathArrayAndFocusItsState) {
