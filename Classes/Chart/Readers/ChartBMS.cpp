@@ -103,9 +103,13 @@ public:
                 channel(toInt(view.substr(1, 3)), channelOf(view.substr(4, colon - 4)), view.substr(colon + 1));
                 continue;
             }
+            // Trailing blanks would end up in file names and ids; blanks
+            // inside a value (a file name, a title) stay.
             const size_t space = line.find(' ');
-            if (space != line.npos && space >= 2)
-                header(std::string_view(line).substr(1, space - 1), std::string_view(line).substr(space + 1));
+            if (space != line.npos && space >= 2) {
+                const std::string_view view(line);
+                header(view.substr(1, space - 1), trimRight(view.substr(space + 1)));
+            }
         }
         if (!aborted)
             pairKeys();

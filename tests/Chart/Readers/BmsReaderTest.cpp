@@ -284,3 +284,26 @@ TEST(BmsReader, LowerCaseSoundsImagesAndTitle)
     ASSERT_EQ(bms->getBgaItems().size(), 1u);
     EXPECT_EQ(bms->getBgaItems()[0]->file, "back.png");
 }
+
+TEST(BmsReader, HeaderValuesLoseTrailingBlanks)
+{
+    const std::string path = writeChart(
+        "blanks.bms", "#TITLE My Song [Hyper] \t\r\n#BPM 120 \n#WAV01 kick.wav \n#WAV02 my snare.wav\t\n"
+                      "#LNOBJ ZZ \n#00111:01000200\n#00211:ZZ\n");
+    const std::string folder = chartFolderOf(path);
+    std::ofstream(folder + "kick.wav") << "x";
+    std::ofstream(folder + "my snare.wav") << "x";
+
+    ChartBMS header;
+    ASSERT_EQ(header.load(path.c_str(), true), 0);
+    EXPECT_EQ(header.title, "My Song ");
+    EXPECT_EQ(header.record.version(), "Hyper");
+
+    int code;
+    auto chart = loadChart(path, 0, &code);
+    ASSERT_EQ(code, 0);
+    auto* bms = static_cast<ChartBMS*>(chart.get());
+    EXPECT_EQ(bms->resolveFile("01"), folder + "kick.wav");
+    EXPECT_EQ(bms->resolveFile("02"), folder + "my snare.wav");
+    EXPECT_EQ(rowsOf(*bms), (std::vector<NoteRow>{{2000, 2000, 0, "tap"}, {3000, 4000, 0, "hold"}}));
+}
