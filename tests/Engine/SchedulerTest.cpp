@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,6 +179,21 @@ TEST_F(SchedulerTest, FunctionsFromOtherThreadsRunOnTheNextPassInOrder) {
     for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
     scheduler->update(0.016f);
     EXPECT_EQ(seen.back(), -1) << "work queued while draining waits for the next pass";
+}
+
+TEST_F(SchedulerTest, FunctionsPostedWhileTheMainThreadDrainsAreEachRunOnce) {
+    constexpr int kPosts = 2000;
+    std::vector<int> seen;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < kPosts; ++i) scheduler->performFunctionInCocosThread([&seen, i] { seen.push_back(i); });
+        done = true;
+    });
+    while (!done) scheduler->update(0.016f);
+    worker.join();
+    scheduler->update(0.016f);
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kPosts));
+    for (int i = 0; i < kPosts; ++i) ASSERT_EQ(seen[i], i);
 }
 
 }  // namespace
