@@ -8,6 +8,7 @@
 namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+const char* const kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 // glibc's "SHIFT_JIS" maps 0x5C to the yen sign and rejects the NEC extras
 // (circled numbers and the like) that Japanese chart files use; its CP932 is
@@ -32,7 +33,7 @@ TextReader::~TextReader()
 }
 
 TextReader::TextReader(TextReader&& other) noexcept
-    : _stream(other._stream), _converter(other._converter)
+    : _stream(other._stream), _converter(other._converter), _lineNumber(other._lineNumber)
 {
     other._stream = nullptr;
     other._converter = kNoConverter;
@@ -45,6 +46,7 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept
     closeConverter();
     _stream = other._stream;
     _converter = other._converter;
+    _lineNumber = other._lineNumber;
     other._stream = nullptr;
     other._converter = kNoConverter;
     return *this;
@@ -118,28 +120,42 @@ bool TextReader::readLine(std::string& out, char delimiter)
     _raw.clear();
     std::getline(*_stream, _raw, delimiter);
 
+    ++_lineNumber;
     out.clear();
     _converted.resize(std::max<size_t>(4096, 2 * _raw.size()));
     char* in = _raw.data();
     size_t inLeft = _raw.size();
     bool flushing = false;
+    bool replaced = false;
     for (;;) {
         char* outPtr = _converted.data();
         size_t outLeft = _converted.size();
         const size_t result = flushing ? iconv(_converter, nullptr, nullptr, &outPtr, &outLeft)
                                        : iconv(_converter, &in, &inLeft, &outPtr, &outLeft);
+        const int error = errno;
         out.append(_converted.data(), outPtr - _converted.data());
         if (result != static_cast<size_t>(-1)) {
             if (flushing)
-                return true;
+                break;
             flushing = true;
             continue;
         }
-        if (errno != E2BIG) {
-            iconv(_converter, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
-            return false;
-        }
+        if (error == E2BIG)
+            continue;
+        // The sample that chose the encoding may not cover this line: a byte the
+        // encoding rejects becomes U+FFFD, and so does a sequence cut off by the
+        // end of the line, so that the rest of the text is still read.
+        iconv(_converter, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
+        out += kReplacementCharacter;
+        replaced = true;
+        const size_t skipped = error == EINVAL ? inLeft : 1;
+        in += skipped;
+        inLeft -= skipped;
     }
+    if (replaced)
+        Logger::getInstance()->log("Parser", "Line %u holds bytes the text encoding cannot read; they are replaced",
+                                   _lineNumber);
+    return true;
 }
 
 int32_t TextReader::scoreUtf8(const unsigned char* bytes, size_t count)

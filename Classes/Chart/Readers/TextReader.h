@@ -34,7 +34,8 @@ public:
     bool detectEncoding(bool preferUtf8, int64_t sampleSize);
 
     // Reads up to the next delimiter (consumed, not kept) and converts it.
-    // False at the end of the stream or on a byte sequence the encoding rejects.
+    // Bytes the encoding rejects become U+FFFD (logged once per line). False
+    // at the end of the stream.
     bool readLine(std::string& out, char delimiter);
 
     // The candidates of the last detection, best first.
@@ -52,4 +53,5 @@ private:
     std::vector<Candidate> _candidates;
     std::string _raw;
     std::string _converted;
+    uint32_t _lineNumber = 0;  // lines read since construction
 };

@@ -307,3 +307,12 @@ TEST(BmsReader, HeaderValuesLoseTrailingBlanks)
     EXPECT_EQ(bms->resolveFile("02"), folder + "my snare.wav");
     EXPECT_EQ(rowsOf(*bms), (std::vector<NoteRow>{{2000, 2000, 0, "tap"}, {3000, 4000, 0, "hold"}}));
 }
+
+TEST(BmsReader, BadBytesAfterTheSampleDoNotCutTheChart)
+{
+    const std::string text = "#BPM 120\n" + std::string(70000, '*') + "\n#00111:AA\n*bad\x80\n#00211:AA\n";
+    int code;
+    auto chart = loadChart(writeChart("long.bms", text), 0, &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(rowsOf(*chart), (std::vector<NoteRow>{{2000, 2000, 0, "tap"}, {4000, 4000, 0, "tap"}}));
+}

@@ -134,13 +134,34 @@ TEST(TextReaderLines, KeepCarriageReturnsAndLongLines)
     EXPECT_EQ(lines[3], "last");
 }
 
-TEST(TextReaderLines, StopAtASequenceTheEncodingRejects)
+TEST(TextReaderLines, ReplaceSequencesTheEncodingRejectsAndGoOn)
 {
-    // Valid UTF-8 sample, then a stray continuation byte after it.
-    std::string text = std::string(70000, 'a') + "\nok\nbad\x80\nafter\n";
-    const auto lines = readAll(text, false);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "ok");
+    // The sample (the first 64 KB) decides the encoding; the bad bytes come after it.
+    struct Case {
+        std::string sample, encoding, bad, converted;
+    };
+    const std::string utf8Sample = std::string(70000, 'a');
+    std::string gbkSample;
+    for (int i = 0; i < 40000; ++i)
+        gbkSample += "\xC4\xE3";  // 你
+    const std::string replacement = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {utf8Sample, "UTF-8", "bad\x80", "bad" + replacement},
+        {utf8Sample, "UTF-8", "\xFF\xFEz", replacement + replacement + "z"},
+        {utf8Sample, "UTF-8", "cut\xE4\xBD", "cut" + replacement},
+        {gbkSample, "GBK", "x\xC4\xE3\xFFy", "x\xE4\xBD\xA0" + replacement + "y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.converted);
+        std::string chosen;
+        const auto lines = readAll(c.sample + "\nok\n" + c.bad + "\nafter\nlast", false, '\n', &chosen);
+        EXPECT_EQ(chosen, c.encoding);
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[1], "ok");
+        EXPECT_EQ(lines[2], c.converted);
+        EXPECT_EQ(lines[3], "after");
+        EXPECT_EQ(lines[4], "last");
+    }
 }
 
 TEST(TextReaderLines, DetectionStartsAtTheCurrentPosition)
