@@ -42,6 +42,15 @@ std::vector<int> sampleTimes(ChartBMS& chart)
     return times;
 }
 
+// Writes the chart and a small file of each name beside it; returns the chart's path.
+std::string chartWithFiles(const std::string& fileName, const std::string& text, const std::vector<std::string>& files)
+{
+    const std::string path = writeChart(fileName, text);
+    for (const std::string& file : files)
+        std::ofstream(chartFolderOf(path) + file) << "x";
+    return path;
+}
+
 }  // namespace
 
 TEST(BmsReader, HeaderLoadNamesTheVersion)
@@ -263,12 +272,10 @@ TEST(BmsReader, KeywordsAndIdsIgnoreCase)
 
 TEST(BmsReader, LowerCaseSoundsImagesAndTitle)
 {
-    const std::string path = writeChart(
+    const std::string path = chartWithFiles(
         "lower.bms", "#title Song\n#bpm 120\n#wav0a kick.wav\n#WAVbb snare.wav\n#bmp0a back.png\n"
-                     "#00111:0Abb\n#00112:0a\n#00101:Bb\n#00104:0A\n");
+                     "#00111:0Abb\n#00112:0a\n#00101:Bb\n#00104:0A\n", {"kick.wav", "snare.wav"});
     const std::string folder = chartFolderOf(path);
-    std::ofstream(folder + "kick.wav") << "x";
-    std::ofstream(folder + "snare.wav") << "x";
     int code;
     auto chart = loadChart(path, 0, &code);
     ASSERT_EQ(code, 0);
@@ -287,12 +294,10 @@ TEST(BmsReader, LowerCaseSoundsImagesAndTitle)
 
 TEST(BmsReader, HeaderValuesLoseTrailingBlanks)
 {
-    const std::string path = writeChart(
+    const std::string path = chartWithFiles(
         "blanks.bms", "#TITLE My Song [Hyper] \t\r\n#BPM 120 \n#WAV01 kick.wav \n#WAV02 my snare.wav\t\n"
-                      "#LNOBJ ZZ \n#00111:01000200\n#00211:ZZ\n");
+                      "#LNOBJ ZZ \n#00111:01000200\n#00211:ZZ\n", {"kick.wav", "my snare.wav"});
     const std::string folder = chartFolderOf(path);
-    std::ofstream(folder + "kick.wav") << "x";
-    std::ofstream(folder + "my snare.wav") << "x";
 
     ChartBMS header;
     ASSERT_EQ(header.load(path.c_str(), true), 0);
