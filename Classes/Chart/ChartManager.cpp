@@ -252,16 +252,20 @@ void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, st
         // A library of thousands of songs takes minutes: the log shows how far it is.
         if (++songFolders % kProgressEvery == 0)
             Logger::getInstance()->log("CM", "scan folder %s: %zu song folders so far", folder.c_str(), songFolders);
-        ChartSet* known = nullptr;
+        // The folder is timed outside the lock; the known set is looked up,
+        // compared and read again under it, so the main thread cannot remove
+        // it in between.
+        ScanTime changed = newestChange(path);
+        bool known = false;
         {
             std::lock_guard<std::recursive_mutex> lock(libraryMutex());
             auto found = sets_.find(Util::bkdrHash(path));
-            known = found == sets_.end() ? nullptr : found->second;
+            known = found != sets_.end();
+            if (known && changedSinceScan(changed, found->second->record))
+                rescanSet(found->second, false);  // charts older than the set's last scan come from the store
         }
         if (!known)
             addSet(path);
-        else if (changedSinceScan(newestChange(path), known->record))
-            rescanSet(known, false);  // charts older than the set's last scan come from the store
     }
     db->setBatch(DBManager::Song, false);
     db->setBatch(DBManager::Chart, false);

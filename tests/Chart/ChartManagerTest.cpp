@@ -7,10 +7,12 @@
 #include "MainThreadQueue.h"
 #include "Notification.h"
 #include "TestEnvironment.h"
+#include "ThreadingUtil.h"
 #include "Util.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -222,6 +224,38 @@ TEST_F(ChartManagerTest, ScanOnTheTaskQueue)
     }
     EXPECT_EQ(changes, std::vector<int>{1});
     EXPECT_NE(find(lib + "A/"), nullptr);
+}
+
+TEST_F(ChartManagerTest, SetsRemovedDuringAQueuedScanAreNotUsed)
+{
+    std::string lib = testenv::freshFolder("remove-while-scanning");
+    const int songs = 30;
+    for (int i = 0; i < songs; ++i)
+        makeSong(lib + "S" + std::to_string(i) + "/", "Song", 1);
+    scan(lib);
+    // Every known set has changed, so the queued scan reads each one again.
+    for (int i = 0; i < songs; ++i)
+        fs::last_write_time(lib + "S" + std::to_string(i) + "/c0.vc",
+                            fs::file_time_type::clock::now() + std::chrono::seconds(30));
+    changes.clear();
+    ChartManagerImpl::setScanPoster(nullptr);
+    {
+        ChartManager cm;
+        cm->scan(false);
+    }
+    for (int i = 0; i < songs; ++i) {
+        ChartManager cm;
+        cm->removeSetByPath(lib + "S" + std::to_string(i) + "/");
+    }
+    // Tasks of one queue run in order: once this one has run, the scan is over.
+    std::atomic<bool> drained{false};
+    ASSERT_EQ(ThreadingUtil::getInstance()->post([&drained](void*) { drained = true; }, nullptr, 0), 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!drained && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(drained);
+    ChartManager cm;
+    EXPECT_FALSE(cm->isBusy());
 }
 
 TEST_F(ChartManagerTest, ListSortsFiltersAndSearches)
