@@ -100,12 +100,14 @@ void Channel::render(float* out, unsigned n, uint64_t clock, int rate) {
     const SoundInfo& info = _sound->info();
     const double step = static_cast<double>(info.rate) / rate;
     if (!_reader) {
-        unsigned w = mixResampled(_sound->samples().data(), info.frames, info.channels, true, _pos, step, _volume, out, n);
+        unsigned w =
+            mixResampled(_sound->samples().data(), info.frames, info.channels, true, _pos, step, _volume, out, n);
         if (w < n) _ended = true;
         return;
     }
     while (n > 0) {
-        unsigned w = mixResampled(_buffer.data(), _bufferFrames, info.channels, _readerEnded, _pos, step, _volume, out, n);
+        unsigned w =
+            mixResampled(_buffer.data(), _bufferFrames, info.channels, _readerEnded, _pos, step, _volume, out, n);
         out += 2 * w;
         n -= w;
         if (n == 0) break;

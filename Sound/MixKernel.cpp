@@ -4,8 +4,8 @@
 
 namespace sound {
 
-unsigned mixResampled(const float* src, int64_t avail, int channels, bool atEnd, double& pos, double step,
-                      float gain, float* out, unsigned n) {
+unsigned mixResampled(const float* src, int64_t avail, int channels, bool atEnd, double& pos, double step, float gain,
+                      float* out, unsigned n) {
     unsigned i = 0;
     for (; i < n; ++i) {
         auto k = static_cast<int64_t>(pos);

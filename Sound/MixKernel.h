@@ -8,7 +8,7 @@ namespace sound {
 // interpolation. A mono source goes to both sides. Stops when the next output frame
 // needs a frame at or beyond `avail`; with `atEnd` the frame after the last counts
 // as silence. Returns the frames written; `pos` moves on.
-unsigned mixResampled(const float* src, int64_t avail, int channels, bool atEnd, double& pos, double step,
-                      float gain, float* out, unsigned n);
+unsigned mixResampled(const float* src, int64_t avail, int channels, bool atEnd, double& pos, double step, float gain,
+                      float* out, unsigned n);
 
 }  // namespace sound

@@ -45,7 +45,8 @@ void Sampler::render(float* out, unsigned n, int rate) {
     const double step = static_cast<double>(info.rate) / rate;
     for (auto& v : _voices) {
         if (!v.active) continue;
-        unsigned w = mixResampled(_sound->samples().data(), info.frames, info.channels, true, v.pos, step, v.volume, out, n);
+        unsigned w =
+            mixResampled(_sound->samples().data(), info.frames, info.channels, true, v.pos, step, v.volume, out, n);
         if (w < n) v.active = false;
     }
 }

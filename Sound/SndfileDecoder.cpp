@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-
-
 namespace sound {
 namespace {
 
@@ -13,7 +11,9 @@ sf_count_t memSeek(sf_count_t offset, int whence, void* user) {
     return static_cast<MemoryCursor*>(user)->seek(offset, whence);
 }
 
-sf_count_t memRead(void* out, sf_count_t count, void* user) { return static_cast<MemoryCursor*>(user)->read(out, count); }
+sf_count_t memRead(void* out, sf_count_t count, void* user) {
+    return static_cast<MemoryCursor*>(user)->read(out, count);
+}
 
 sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
 
@@ -26,8 +26,7 @@ Format formatOf(int sfFormat) {
         case SF_FORMAT_RF64: return Format::Wav;
         case SF_FORMAT_FLAC: return Format::Flac;
         case SF_FORMAT_MPEG: return Format::Mp3;
-        case SF_FORMAT_OGG:
-            return (sfFormat & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS ? Format::Opus : Format::Vorbis;
+        case SF_FORMAT_OGG: return (sfFormat & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS ? Format::Opus : Format::Vorbis;
         default: return Format::Other;
     }
 }

@@ -14,7 +14,8 @@ public:
 
     int64_t read(float* out, int64_t frames) override {
         int64_t n = std::clamp<int64_t>(_info.frames - _pos, 0, frames);
-        std::memcpy(out, _samples.data() + _pos * _info.channels, static_cast<size_t>(n * _info.channels) * sizeof(float));
+        std::memcpy(out, _samples.data() + _pos * _info.channels,
+                    static_cast<size_t>(n * _info.channels) * sizeof(float));
         _pos += n;
         return n;
     }

@@ -28,7 +28,7 @@ private:
 
     SoundInfo _info;
     bool _stream = false;
-    Source _source;              // kept for streams
+    Source _source;               // kept for streams
     std::vector<float> _samples;  // decoded sounds
 };
 

@@ -8,12 +8,12 @@ namespace sound {
 // Result codes of the sound layer. 0 is success, every failure is negative.
 enum Result : int {
     Ok = 0,
-    ErrFileNotFound = -1,   // the file does not exist or cannot be opened
-    ErrFormat = -2,         // not a format any decoder reads
-    ErrUnsupported = -3,    // readable, but a rate or channel layout we do not play
-    ErrBadData = -4,        // empty or damaged data
-    ErrInvalidParam = -5,   // a caller error (null sound, bad index, ...)
-    ErrDevice = -6,         // no output device could be opened
+    ErrFileNotFound = -1,  // the file does not exist or cannot be opened
+    ErrFormat = -2,        // not a format any decoder reads
+    ErrUnsupported = -3,   // readable, but a rate or channel layout we do not play
+    ErrBadData = -4,       // empty or damaged data
+    ErrInvalidParam = -5,  // a caller error (null sound, bad index, ...)
+    ErrDevice = -6,        // no output device could be opened
 };
 
 // A short English text for a result code.

@@ -4,7 +4,8 @@
 
 #include "Logger.h"
 
-PitchShiftDsp::PitchShiftDsp(int mixerRate) : _delay(static_cast<int32_t>(static_cast<int64_t>(mixerRate) * 120 / 1000)) {
+PitchShiftDsp::PitchShiftDsp(int mixerRate)
+    : _delay(static_cast<int32_t>(static_cast<int64_t>(mixerRate) * 120 / 1000)) {
     _touch.setSampleRate(static_cast<unsigned>(mixerRate));
     _touch.setChannels(2);
 }

@@ -16,8 +16,8 @@ public:
     static constexpr uint32_t kBudget = 0x1400000;  // 20 MiB of file entries
 
     struct Entry {
-        uint32_t usableLength = 0;  // bytes handed to the decoders
-        int64_t size = 0;           // bytes read
+        uint32_t usableLength = 0;        // bytes handed to the decoders
+        int64_t size = 0;                 // bytes read
         std::vector<unsigned char> data;  // files carry one extra zero byte after the data
     };
 

@@ -2,57 +2,45 @@
 
 #include <cmath>
 
-void BeatTime::setBeat(const BeatFraction& f)
-{
+void BeatTime::setBeat(const BeatFraction& f) {
     beat = f.whole;
     numerator = static_cast<uint32_t>(f.numerator);
     denominator = static_cast<uint32_t>(f.denominator);
 }
 
-BeatFraction BeatTime::toFraction() const
-{
+BeatFraction BeatTime::toFraction() const {
     return {beat, static_cast<int32_t>(numerator), static_cast<int32_t>(denominator)};
 }
 
-void BeatTime::addBeat(const BeatFraction& f)
-{
+void BeatTime::addBeat(const BeatFraction& f) {
     BeatFraction sum;
     beatAdd(toFraction(), f, sum);
     setBeat(sum);
 }
 
-double BeatTime::toDouble() const
-{
-    if (denominator == 0)
-        return 0.0;
+double BeatTime::toDouble() const {
+    if (denominator == 0) return 0.0;
     return beat + static_cast<double>(numerator) / static_cast<double>(denominator);
 }
 
-bool BeatTime::operator==(const BeatTime& other) const
-{
+bool BeatTime::operator==(const BeatTime& other) const {
     return beat == other.beat && other.numerator * denominator == other.denominator * numerator;
 }
 
-bool BeatTime::lessExact(const BeatTime& a, const BeatTime& b)
-{
-    if (a.beat != b.beat)
-        return a.beat < b.beat;
+bool BeatTime::lessExact(const BeatTime& a, const BeatTime& b) {
+    if (a.beat != b.beat) return a.beat < b.beat;
     return a.numerator * b.denominator < a.denominator * b.numerator;
 }
 
-bool BeatTime::lessByWholeBeat(const BeatTime& a, const BeatTime& b)
-{
-    if (a.beat != b.beat)
-        return a.beat < b.beat;
+bool BeatTime::lessByWholeBeat(const BeatTime& a, const BeatTime& b) {
+    if (a.beat != b.beat) return a.beat < b.beat;
     return a.frac < b.frac;
 }
 
 namespace {
 
 // Euclid's remainder loop, on signed or unsigned values.
-template <class T>
-T euclid(T a, T b)
-{
+template<class T> T euclid(T a, T b) {
     while (b != 0) {
         T r = a % b;
         a = b;
@@ -63,15 +51,10 @@ T euclid(T a, T b)
 
 }  // namespace
 
-int32_t beatGcd(int32_t a, int32_t b)
-{
-    return euclid(a, b);
-}
+int32_t beatGcd(int32_t a, int32_t b) { return euclid(a, b); }
 
-void beatFromFloat(float x, int32_t denominator, BeatFraction& out)
-{
-    if (denominator == -1)
-        denominator = 288;
+void beatFromFloat(float x, int32_t denominator, BeatFraction& out) {
+    if (denominator == -1) denominator = 288;
     int32_t whole = static_cast<int32_t>(std::lround(x));
     float rest = (x - static_cast<float>(whole)) * static_cast<float>(denominator);
     int32_t n = static_cast<int32_t>(std::lround(rest));
@@ -82,8 +65,7 @@ void beatFromFloat(float x, int32_t denominator, BeatFraction& out)
     out = {whole, n, denominator};
 }
 
-void beatAdd(const BeatFraction& a, const BeatFraction& b, BeatFraction& out)
-{
+void beatAdd(const BeatFraction& a, const BeatFraction& b, BeatFraction& out) {
     if (b.denominator == 0) {
         out = {a.whole + b.whole, a.numerator, a.denominator};
         return;
@@ -108,8 +90,7 @@ void beatAdd(const BeatFraction& a, const BeatFraction& b, BeatFraction& out)
     out = {whole, n, lcm};
 }
 
-void beatSubtract(const BeatFraction& a, const BeatFraction& b, BeatFraction& out)
-{
+void beatSubtract(const BeatFraction& a, const BeatFraction& b, BeatFraction& out) {
     int32_t whole = a.whole - b.whole;
     if (a.denominator == b.denominator || b.denominator == 0) {
         // A right side without a beat value subtracts whole beats only.
@@ -131,8 +112,7 @@ void beatSubtract(const BeatFraction& a, const BeatFraction& b, BeatFraction& ou
     out = {whole, n, lcm};
 }
 
-void beatCarry(const BeatFraction& in, BeatFraction& out)
-{
+void beatCarry(const BeatFraction& in, BeatFraction& out) {
     if (in.denominator == 0) {
         out = in;
         return;
@@ -141,8 +121,7 @@ void beatCarry(const BeatFraction& in, BeatFraction& out)
     out = {in.whole + q, in.numerator - q * in.denominator, in.denominator};
 }
 
-void beatReduce(const BeatFraction& in, BeatFraction& out)
-{
+void beatReduce(const BeatFraction& in, BeatFraction& out) {
     int32_t g = beatGcd(in.numerator, in.denominator);
     if (g == 0) {
         out = in;
@@ -159,8 +138,7 @@ bool isPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 }  // namespace
 
-void beatFromRatio(uint32_t a, uint32_t b, int32_t& whole, uint32_t& numerator, uint32_t& denominator)
-{
+void beatFromRatio(uint32_t a, uint32_t b, int32_t& whole, uint32_t& numerator, uint32_t& denominator) {
     if (b == 0) {
         whole = static_cast<int32_t>(a);
         numerator = 0;

@@ -13,13 +13,16 @@ struct BeatFraction {
 class BeatTime {
 public:
     int32_t beat = 0;
-    float frac = 0.0f;       // single-precision copy of the fraction, filled by some readers only
+    float frac = 0.0f;  // single-precision copy of the fraction, filled by some readers only
     uint32_t numerator = 0;
     uint32_t denominator = 1;
 
     BeatTime() = default;
     BeatTime(const BeatTime& other) { assign(other); }
-    BeatTime& operator=(const BeatTime& other) { assign(other); return *this; }
+    BeatTime& operator=(const BeatTime& other) {
+        assign(other);
+        return *this;
+    }
 
     void setBeat(const BeatFraction& f);
     void addBeat(const BeatFraction& f);

@@ -10,25 +10,18 @@
 
 namespace {
 
-std::string collectionKey(const std::string& name)
-{
-    return std::to_string(Util::bkdrHash(name));
-}
+std::string collectionKey(const std::string& name) { return std::to_string(Util::bkdrHash(name)); }
 
-std::vector<std::string> splitEntries(const std::string& text)
-{
+std::vector<std::string> splitEntries(const std::string& text) {
     std::vector<std::string> entries;
-    if (split(text, ',', entries) == 0)
-        entries.push_back(text);
+    if (split(text, ',', entries) == 0) entries.push_back(text);
     return entries;
 }
 
-std::string joinEntries(const std::vector<std::string>& entries)
-{
+std::string joinEntries(const std::vector<std::string>& entries) {
     std::string text;
     for (const std::string& entry : entries) {
-        if (!text.empty())
-            text += ',';
+        if (!text.empty()) text += ',';
         text += entry;
     }
     return text;
@@ -36,59 +29,48 @@ std::string joinEntries(const std::vector<std::string>& entries)
 
 }  // namespace
 
-void ChartManagerImpl::setCollection(const std::string& name)
-{
-    if (name == collection_)
-        return;
+void ChartManagerImpl::setCollection(const std::string& name) {
+    if (name == collection_) return;
     collection_ = name;
     list_.clear();
     dirty_ = true;
     updateList();
 }
 
-void ChartManagerImpl::deleteCollection(const std::string& name)
-{
+void ChartManagerImpl::deleteCollection(const std::string& name) {
     if (name == collection_) {
         collection_.clear();
         list_.clear();
         dirty_ = true;
         updateList();
     }
-    if (UnqDB* store = DBManager::getInstance()->getStore(DBManager::Collection))
-        store->remove(collectionKey(name));
+    if (UnqDB* store = DBManager::getInstance()->getStore(DBManager::Collection)) store->remove(collectionKey(name));
 }
 
-void ChartManagerImpl::addToCollection(const std::string& name, ChartSet* set)
-{
+void ChartManagerImpl::addToCollection(const std::string& name, ChartSet* set) {
     UnqDB* store = DBManager::getInstance()->getStore(DBManager::Collection);
-    if (!set || !store)
-        return;
+    if (!set || !store) return;
     std::string entry = recordKeyOf(set->record.path());
     std::string stored = store->fetch(collectionKey(name));
     std::vector<std::string> entries;
     if (!stored.empty()) {
         entries = splitEntries(stored);
         // Whole entries are compared: "123" is not inside "41234".
-        if (std::find(entries.begin(), entries.end(), entry) != entries.end())
-            return;
+        if (std::find(entries.begin(), entries.end(), entry) != entries.end()) return;
     }
     entries.push_back(entry);
     std::string text = joinEntries(entries);
     store->store(collectionKey(name), text.data(), text.size());
 }
 
-void ChartManagerImpl::removeFromCollection(const std::string& name, ChartSet* set)
-{
+void ChartManagerImpl::removeFromCollection(const std::string& name, ChartSet* set) {
     UnqDB* store = DBManager::getInstance()->getStore(DBManager::Collection);
-    if (!set || !store)
-        return;
+    if (!set || !store) return;
     std::string stored = store->fetch(collectionKey(name));
-    if (stored.empty())
-        return;
+    if (stored.empty()) return;
     std::vector<std::string> entries = splitEntries(stored);
     auto it = std::find(entries.begin(), entries.end(), recordKeyOf(set->record.path()));
-    if (it == entries.end())
-        return;
+    if (it == entries.end()) return;
     entries.erase(it);
     if (entries.empty()) {
         store->remove(collectionKey(name));

@@ -31,8 +31,7 @@ constexpr size_t kProgressEvery = 100;
 ChartManagerImpl* instance = nullptr;
 ChartManagerImpl::ScanPoster scanPoster;
 
-bool isFolder(const std::string& path)
-{
+bool isFolder(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::is_directory(path, ec);
 }
@@ -41,11 +40,9 @@ bool isFolder(const std::string& path)
 // their chart files: a song folder changed since its set was scanned has a
 // newer one than the set's time. Runs for every known song folder of every
 // scan, so it reads the folder through one descriptor.
-ScanTime newestChange(const std::string& folder)
-{
+ScanTime newestChange(const std::string& folder) {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
+    if (fd < 0) return {};
     struct stat info;
     ScanTime newest = fstat(fd, &info) == 0 ? modificationTimeOf(info) : ScanTime{};
     DIR* dir = fdopendir(fd);
@@ -55,8 +52,7 @@ ScanTime newestChange(const std::string& folder)
     }
     while (const dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
-        if (name[0] == '.')
-            continue;
+        if (name[0] == '.') continue;
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN && fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0)
             type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
@@ -70,71 +66,56 @@ ScanTime newestChange(const std::string& folder)
 }
 
 // Orders sets by the sort-mode word; NaN tempos stay last in both directions.
-bool lessBySortMode(uint32_t mode, const ChartSet* a, const ChartSet* b)
-{
+bool lessBySortMode(uint32_t mode, const ChartSet* a, const ChartSet* b) {
     const vtproto::SongRecord& ra = a->record;
     const vtproto::SongRecord& rb = b->record;
     bool descending = (mode & 0x80000000u) != 0;
     switch (mode) {
-    case 2:
-    case 0x80000002u: {
-        bool nanA = std::isnan(ra.bpm()), nanB = std::isnan(rb.bpm());
-        if (nanA || nanB)
-            return !nanA && nanB;
-        return descending ? ra.bpm() > rb.bpm() : ra.bpm() < rb.bpm();
-    }
-    case 3:
-    case 0x80000003u:
-        return descending ? ra.length() > rb.length() : ra.length() < rb.length();
-    case 4:
-        return ra.time() < rb.time();
-    default:
-        return ra.time() > rb.time();
+        case 2:
+        case 0x80000002u: {
+            bool nanA = std::isnan(ra.bpm()), nanB = std::isnan(rb.bpm());
+            if (nanA || nanB) return !nanA && nanB;
+            return descending ? ra.bpm() > rb.bpm() : ra.bpm() < rb.bpm();
+        }
+        case 3:
+        case 0x80000003u: return descending ? ra.length() > rb.length() : ra.length() < rb.length();
+        case 4: return ra.time() < rb.time();
+        default: return ra.time() > rb.time();
     }
 }
 
 }  // namespace
 
-std::recursive_mutex& ChartManagerImpl::libraryMutex()
-{
+std::recursive_mutex& ChartManagerImpl::libraryMutex() {
     static std::recursive_mutex mutex;
     return mutex;
 }
 
-ChartManagerImpl* ChartManagerImpl::getInstance()
-{
+ChartManagerImpl* ChartManagerImpl::getInstance() {
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
-    if (!instance)
-        instance = new ChartManagerImpl();
+    if (!instance) instance = new ChartManagerImpl();
     return instance;
 }
 
-void ChartManagerImpl::destroyInstance()
-{
+void ChartManagerImpl::destroyInstance() {
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
     delete instance;
     instance = nullptr;
 }
 
-void ChartManagerImpl::setScanPoster(ScanPoster poster)
-{
+void ChartManagerImpl::setScanPoster(ScanPoster poster) {
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
     scanPoster = std::move(poster);
 }
 
-ChartManager::ChartManager()
-{
+ChartManager::ChartManager() {
     ChartManagerImpl::libraryMutex().lock();
     impl_ = ChartManagerImpl::getInstance();
 }
 
-ChartManager::~ChartManager()
-{
-    ChartManagerImpl::libraryMutex().unlock();
-}
+ChartManager::~ChartManager() { ChartManagerImpl::libraryMutex().unlock(); }
 
-ChartManagerImpl::ChartManagerImpl()
-{
+ChartManagerImpl::ChartManagerImpl() {
     UnqDB* store = DBManager::getInstance()->getStore(DBManager::Song);
     if (!store) {
         Logger::getInstance()->log("CM", "Failed to load song db");
@@ -146,8 +127,7 @@ ChartManagerImpl::ChartManagerImpl()
         set->loadRecordFrom(data, static_cast<size_t>(length));
         uint64_t key = Util::bkdrHash(set->record.path());
         if (key != 0 && isFolder(set->record.path())) {
-            if (!sets_.emplace(key, set).second)
-                delete set;
+            if (!sets_.emplace(key, set).second) delete set;
         } else {
             Logger::getInstance()->log("CM", "Bad meta %s", set->record.path().c_str());
             delete set;
@@ -155,28 +135,22 @@ ChartManagerImpl::ChartManagerImpl()
         }
         return true;
     });
-    for (uint64_t key : bad)
-        store->remove(std::to_string(key));
+    for (uint64_t key : bad) store->remove(std::to_string(key));
 }
 
-ChartManagerImpl::~ChartManagerImpl()
-{
-    for (auto& entry : sets_)
-        delete entry.second;
+ChartManagerImpl::~ChartManagerImpl() {
+    for (auto& entry : sets_) delete entry.second;
 }
 
-void ChartManagerImpl::addFolder(const std::string& path)
-{
-    if (std::find(folders_.begin(), folders_.end(), path) == folders_.end())
-        folders_.push_back(path);
+void ChartManagerImpl::addFolder(const std::string& path) {
+    if (std::find(folders_.begin(), folders_.end(), path) == folders_.end()) folders_.push_back(path);
 }
 
-void ChartManagerImpl::scan(bool force)
-{
+void ChartManagerImpl::scan(bool force) {
     busy_ = true;
     auto task = [this] { runScan(); };
-    int result = scanPoster ? scanPoster(task)
-                            : ThreadingUtil::getInstance()->post([task](void*) { task(); }, nullptr, 0);
+    int result =
+        scanPoster ? scanPoster(task) : ThreadingUtil::getInstance()->post([task](void*) { task(); }, nullptr, 0);
     if (result != 0) {
         // Nothing will run: the screens waiting for the scan must hear of it.
         Logger::getInstance()->error("CM", "scan not queued %d", result);
@@ -185,16 +159,14 @@ void ChartManagerImpl::scan(bool force)
     }
 }
 
-void ChartManagerImpl::runScan()
-{
+void ChartManagerImpl::runScan() {
     std::vector<std::string> folders;
     {
         std::lock_guard<std::recursive_mutex> lock(libraryMutex());
         folders = folders_;
     }
     std::set<uint64_t> seen;
-    for (const std::string& folder : folders)
-        walkFolder(folder, true, &seen);
+    for (const std::string& folder : folders) walkFolder(folder, true, &seen);
     dropVanishedSets(folders, seen);
     {
         std::lock_guard<std::recursive_mutex> lock(libraryMutex());
@@ -204,18 +176,15 @@ void ChartManagerImpl::runScan()
     Notification::postNotificationInMain(kLibraryChanged, 1, nullptr);
 }
 
-void ChartManagerImpl::scanFolder(const std::string& folder, bool besideFile)
-{
+void ChartManagerImpl::scanFolder(const std::string& folder, bool besideFile) {
     walkFolder(folder, besideFile, nullptr);
 }
 
-void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, std::set<uint64_t>* seen)
-{
+void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, std::set<uint64_t>* seen) {
     Logger::getInstance()->log("CM", "scan folder %s", folder.c_str());
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
-    if (ec)
-        return;
+    if (ec) return;
     DBManager* db = DBManager::getInstance();
     db->setBatch(DBManager::Song, true);
     db->setBatch(DBManager::Chart, true);
@@ -223,11 +192,9 @@ void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, st
     size_t songFolders = 0;
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (name.empty() || name[0] == '.')
-            continue;
+        if (name.empty() || name[0] == '.') continue;
         std::string path = base + name;
-        if (it->is_symlink(ec))
-            continue;
+        if (it->is_symlink(ec)) continue;
         if (it->is_regular_file(ec)) {
             Logger::getInstance()->log("CM", "single file %s", path.c_str());
             if (!FileSystemUtil::isPackageFile(path)) {
@@ -235,20 +202,17 @@ void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, st
                 continue;
             }
             std::string unpacked = unpackPackage(path, besideFile);
-            if (unpacked.empty())
-                continue;
+            if (unpacked.empty()) continue;
             fs::remove(path, ec);
             // Unpacked files may keep old times: a known set is read again in full.
             ChartSet* set = reloadFolder(unpacked);
-            if (seen && set)
-                seen->insert(Util::bkdrHash(set->record.path()));
+            if (seen && set) seen->insert(Util::bkdrHash(set->record.path()));
             continue;
         } else if (!it->is_directory(ec)) {
             continue;
         }
         path = Util::normalizePath(path, true);
-        if (seen)
-            seen->insert(Util::bkdrHash(path));
+        if (seen) seen->insert(Util::bkdrHash(path));
         // A library of thousands of songs takes minutes: the log shows how far it is.
         if (++songFolders % kProgressEvery == 0)
             Logger::getInstance()->log("CM", "scan folder %s: %zu song folders so far", folder.c_str(), songFolders);
@@ -264,16 +228,14 @@ void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, st
             if (known && changedSinceScan(changed, found->second->record))
                 rescanSet(found->second, false);  // charts older than the set's last scan come from the store
         }
-        if (!known)
-            addSet(path);
+        if (!known) addSet(path);
     }
     db->setBatch(DBManager::Song, false);
     db->setBatch(DBManager::Chart, false);
     Logger::getInstance()->log("CM", "scan folder %s done: %zu song folders", folder.c_str(), songFolders);
 }
 
-void ChartManagerImpl::rescanSet(ChartSet* set, bool force)
-{
+void ChartManagerImpl::rescanSet(ChartSet* set, bool force) {
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
     // Stamped before the files are read: one changed during the read is newer.
     ScanTime started = scanStartTime();
@@ -285,11 +247,9 @@ void ChartManagerImpl::rescanSet(ChartSet* set, bool force)
     dirty_ = true;
 }
 
-void ChartManagerImpl::dropVanishedSets(const std::vector<std::string>& folders, const std::set<uint64_t>& seen)
-{
+void ChartManagerImpl::dropVanishedSets(const std::vector<std::string>& folders, const std::set<uint64_t>& seen) {
     std::set<std::string> walked;
-    for (const std::string& folder : folders)
-        walked.insert(Util::normalizePath(folder, true));
+    for (const std::string& folder : folders) walked.insert(Util::normalizePath(folder, true));
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
     UnqDB* store = DBManager::getInstance()->getStore(DBManager::Song);
     for (auto it = sets_.begin(); it != sets_.end();) {
@@ -302,29 +262,25 @@ void ChartManagerImpl::dropVanishedSets(const std::vector<std::string>& folders,
         Logger::getInstance()->log("CM", "Bad meta %s", path.c_str());
         list_.erase(std::remove(list_.begin(), list_.end(), it->second), list_.end());
         delete it->second;
-        if (store)
-            store->remove(std::to_string(it->first));
+        if (store) store->remove(std::to_string(it->first));
         it = sets_.erase(it);
         dirty_ = true;
     }
 }
 
-void ChartManagerImpl::insertSet(uint64_t key, ChartSet* set)
-{
+void ChartManagerImpl::insertSet(uint64_t key, ChartSet* set) {
     sets_[key] = set;
     set->markDirty();
     set->save();
     dirty_ = true;
 }
 
-ChartSet* ChartManagerImpl::addSet(const std::string& path)
-{
+ChartSet* ChartManagerImpl::addSet(const std::string& path) {
     uint64_t key = Util::bkdrHash(path);
     {
         std::lock_guard<std::recursive_mutex> lock(libraryMutex());
         auto found = sets_.find(key);
-        if (found != sets_.end())
-            return found->second;
+        if (found != sets_.end()) return found->second;
     }
     // The new folder is read outside the lock; only the map change takes it.
     auto* set = new ChartSet();
@@ -346,20 +302,18 @@ ChartSet* ChartManagerImpl::addSet(const std::string& path)
     return set;
 }
 
-ChartSet* ChartManagerImpl::reloadFolder(const std::string& path)
-{
+ChartSet* ChartManagerImpl::reloadFolder(const std::string& path) {
     std::string folder = Util::normalizePath(path, true);
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
     auto found = sets_.find(Util::bkdrHash(folder));
-    if (found == sets_.end())
-        return addSet(folder);
+    if (found == sets_.end()) return addSet(folder);
     rescanSet(found->second, true);
     return found->second;
 }
 
-std::string ChartManagerImpl::unpackPackage(const std::string& package, bool besideFile)
-{
-    std::string root = besideFile ? FileSystemUtil::getParentDirectory(package) : GlobalConfigBase::getPath(GlobalConfigBase::kSongFolder);
+std::string ChartManagerImpl::unpackPackage(const std::string& package, bool besideFile) {
+    std::string root = besideFile ? FileSystemUtil::getParentDirectory(package)
+                                  : GlobalConfigBase::getPath(GlobalConfigBase::kSongFolder);
     int result = FileSystemUtil::importArchive(package, root, true, true);
     if (result != 0) {
         Logger::getInstance()->log("CM", "unzip fail %d", result);
@@ -368,13 +322,10 @@ std::string ChartManagerImpl::unpackPackage(const std::string& package, bool bes
     return root + FileSystemUtil::getBaseName(FileSystemUtil::getFileName(package));
 }
 
-int ChartManagerImpl::importPackage(const std::string& package, bool besideFile, bool keepPackage)
-{
-    if (!FileSystemUtil::isPackageFile(package))
-        return -2;
+int ChartManagerImpl::importPackage(const std::string& package, bool besideFile, bool keepPackage) {
+    if (!FileSystemUtil::isPackageFile(package)) return -2;
     std::string folder = unpackPackage(package, besideFile);
-    if (folder.empty())
-        return -2;
+    if (folder.empty()) return -2;
     if (!keepPackage) {
         std::error_code ec;
         fs::remove(package, ec);
@@ -385,104 +336,79 @@ int ChartManagerImpl::importPackage(const std::string& package, bool besideFile,
     return 0;
 }
 
-ChartSet* ChartManagerImpl::addSetByName(const std::string& name)
-{
-    if (name.empty())
-        return nullptr;
+ChartSet* ChartManagerImpl::addSetByName(const std::string& name) {
+    if (name.empty()) return nullptr;
     std::string path = Util::normalizePath(GlobalConfigBase::getPath(GlobalConfigBase::kSongFolder) + name, true);
     return isFolder(path) ? addSet(path) : nullptr;
 }
 
-bool ChartManagerImpl::removeSet(ChartSet* set)
-{
-    return set && removeSetByPath(set->record.path());
-}
+bool ChartManagerImpl::removeSet(ChartSet* set) { return set && removeSetByPath(set->record.path()); }
 
-bool ChartManagerImpl::removeSetByPath(const std::string& folder)
-{
+bool ChartManagerImpl::removeSetByPath(const std::string& folder) {
     std::string path = folder;  // the text may belong to the set deleted below
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
     auto found = sets_.find(Util::bkdrHash(path));
-    if (found == sets_.end())
-        return false;
+    if (found == sets_.end()) return false;
     ChartSet* set = found->second;
     set->deleteSet();
     sets_.erase(found);
     list_.erase(std::remove(list_.begin(), list_.end(), set), list_.end());
     delete set;
     // The set's destructor may store its record once more.
-    if (UnqDB* store = DBManager::getInstance()->getStore(DBManager::Song))
-        store->remove(recordKeyOf(path));
+    if (UnqDB* store = DBManager::getInstance()->getStore(DBManager::Song)) store->remove(recordKeyOf(path));
     dirty_ = true;
     updateList();
     Notification::postNotificationInMain(kLibraryChanged, 1, nullptr);
     return true;
 }
 
-bool ChartManagerImpl::deleteChart(VtChart* chart)
-{
+bool ChartManagerImpl::deleteChart(VtChart* chart) {
     return chart && chart->set && chart->set->deleteChart(chart) == 0;
 }
 
-VtChart* ChartManagerImpl::createChart(ChartSet* set, VtChart* source, const std::string& fileName, uint32_t modeMask)
-{
-    if (!set || sets_.count(Util::bkdrHash(set->record.path())) == 0)
-        return nullptr;
+VtChart* ChartManagerImpl::createChart(ChartSet* set, VtChart* source, const std::string& fileName, uint32_t modeMask) {
+    if (!set || sets_.count(Util::bkdrHash(set->record.path())) == 0) return nullptr;
     return set->createChart(source, fileName, modeMask);
 }
 
-ChartSet* ChartManagerImpl::getListItem(size_t index) const
-{
-    return index < list_.size() ? list_[index] : nullptr;
-}
+ChartSet* ChartManagerImpl::getListItem(size_t index) const { return index < list_.size() ? list_[index] : nullptr; }
 
-ChartSet* ChartManagerImpl::findSet(const std::string& path) const
-{
+ChartSet* ChartManagerImpl::findSet(const std::string& path) const {
     auto found = sets_.find(Util::bkdrHash(Util::normalizePath(path, true)));
     return found == sets_.end() ? nullptr : found->second;
 }
 
-ChartSet* ChartManagerImpl::findSetBySid(uint32_t sid) const
-{
+ChartSet* ChartManagerImpl::findSetBySid(uint32_t sid) const {
     for (const auto& entry : sets_) {
-        if (entry.second->record.sid() == sid)
-            return entry.second;
+        if (entry.second->record.sid() == sid) return entry.second;
     }
     return nullptr;
 }
 
-VtChart* ChartManagerImpl::findChart(uint32_t sid, uint32_t cid)
-{
+VtChart* ChartManagerImpl::findChart(uint32_t sid, uint32_t cid) {
     ChartSet* set = findSetBySid(sid);
-    if (!set)
-        return nullptr;
+    if (!set) return nullptr;
     set->scan(false);
     return set->count() > 0 ? set->findChartByCid(cid) : nullptr;
 }
 
-VtChart* ChartManagerImpl::findChartByHash(const std::string& hash)
-{
+VtChart* ChartManagerImpl::findChartByHash(const std::string& hash) {
     for (auto& entry : sets_) {
         entry.second->scan(false);
         for (VtChart* chart : entry.second->getCharts()) {
-            if (chart->record.hash() == hash)
-                return chart;
+            if (chart->record.hash() == hash) return chart;
         }
     }
     return nullptr;
 }
 
-void ChartManagerImpl::updateList()
-{
-    if (!dirty_)
-        return;
+void ChartManagerImpl::updateList() {
+    if (!dirty_) return;
     list_.clear();
     for (const auto& entry : sets_) {
         ChartSet* set = entry.second;
-        if (modeFilter_ != 0 && (set->record.mode() & modeFilter_) == 0)
-            continue;
-        if (!search_.empty() && !set->matches(search_))
-            continue;
+        if (modeFilter_ != 0 && (set->record.mode() & modeFilter_) == 0) continue;
+        if (!search_.empty() && !set->matches(search_)) continue;
         list_.push_back(set);
     }
     uint32_t mode = sortMode_;
@@ -491,26 +417,21 @@ void ChartManagerImpl::updateList()
     dirty_ = false;
 }
 
-void ChartManagerImpl::setSortMode(uint32_t mode)
-{
+void ChartManagerImpl::setSortMode(uint32_t mode) {
     sortMode_ = mode;
     dirty_ = true;
 }
 
-void ChartManagerImpl::setSearch(const std::string& text)
-{
+void ChartManagerImpl::setSearch(const std::string& text) {
     search_ = text;
     dirty_ = true;
 }
 
-void ChartManagerImpl::setModeFilter(uint32_t mask)
-{
+void ChartManagerImpl::setModeFilter(uint32_t mask) {
     modeFilter_ = mask;
     dirty_ = true;
 }
 
-void ChartManagerImpl::saveAll()
-{
-    for (auto& entry : sets_)
-        entry.second->saveAll();
+void ChartManagerImpl::saveAll() {
+    for (auto& entry : sets_) entry.second->saveAll();
 }

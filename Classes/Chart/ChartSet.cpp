@@ -16,166 +16,126 @@
 
 namespace fs = std::filesystem;
 
-std::string recordKeyOf(const std::string& path)
-{
-    return std::to_string(Util::bkdrHash(path));
-}
+std::string recordKeyOf(const std::string& path) { return std::to_string(Util::bkdrHash(path)); }
 
 namespace {
 
-std::string subKey(const std::string& key, uint32_t index)
-{
-    return key + "_" + std::to_string(index);
-}
+std::string subKey(const std::string& key, uint32_t index) { return key + "_" + std::to_string(index); }
 
 // Deletes a chart without letting its destructor store its record again.
-void discardChart(VtChart* chart)
-{
+void discardChart(VtChart* chart) {
     chart->dirty = false;
     delete chart;
 }
 
 }  // namespace
 
-ChartSet::~ChartSet()
-{
-    for (auto& entry : charts_)
-        delete entry.second;
+ChartSet::~ChartSet() {
+    for (auto& entry : charts_) delete entry.second;
     charts_.clear();
     list_.clear();
     save();
 }
 
-bool ChartSet::purge()
-{
+bool ChartSet::purge() {
     save();
     clear();
     return false;
 }
 
-VtChart* ChartSet::getSelectedChart() const
-{
-    if (selectedVersion_.empty())
-        return nullptr;
+VtChart* ChartSet::getSelectedChart() const {
+    if (selectedVersion_.empty()) return nullptr;
     for (const auto& entry : charts_) {
-        if (entry.second->record.version() == selectedVersion_)
-            return entry.second;
+        if (entry.second->record.version() == selectedVersion_) return entry.second;
     }
     return nullptr;
 }
 
-void ChartSet::setSelectedChart(VtChart* chart)
-{
+void ChartSet::setSelectedChart(VtChart* chart) {
     selectedVersion_.clear();
-    if (chart && !chart->record.version().empty())
-        selectedVersion_ = chart->record.version();
+    if (chart && !chart->record.version().empty()) selectedVersion_ = chart->record.version();
 }
 
-bool ChartSet::contains(VtChart* chart) const
-{
-    return chart && charts_.count(chart->getKey()) != 0;
-}
+bool ChartSet::contains(VtChart* chart) const { return chart && charts_.count(chart->getKey()) != 0; }
 
-void ChartSet::save()
-{
-    if (!dirty_)
-        return;
+void ChartSet::save() {
+    if (!dirty_) return;
     DBManager::getInstance()->put(DBManager::Song, recordKeyOf(record.path()), record);
     dirty_ = false;
 }
 
-void ChartSet::saveAll()
-{
+void ChartSet::saveAll() {
     save();
-    for (auto& entry : charts_)
-        entry.second->saveRecord();
+    for (auto& entry : charts_) entry.second->saveRecord();
 }
 
-void ChartSet::loadRecordFrom(const char* bytes, size_t length)
-{
-    if (bytes && length != 0 && !record.ParseFromArray(bytes, static_cast<int>(length)))
-        record.Clear();
+void ChartSet::loadRecordFrom(const char* bytes, size_t length) {
+    if (bytes && length != 0 && !record.ParseFromArray(bytes, static_cast<int>(length))) record.Clear();
     dirty_ = false;
 }
 
-void ChartSet::loadRecord()
-{
-    if (!DBManager::getInstance()->get(DBManager::Song, recordKeyOf(record.path()), record))
-        record.Clear();
+void ChartSet::loadRecord() {
+    if (!DBManager::getInstance()->get(DBManager::Song, recordKeyOf(record.path()), record)) record.Clear();
     dirty_ = false;
 }
 
-std::string ChartSet::getMeta(int id) const
-{
+std::string ChartSet::getMeta(int id) const {
     auto useOrg = [] {
         std::lock_guard<std::recursive_mutex> lock(configMutex);
         return GlobalConfigBase::getInstance()->useOrg;
     };
     switch (id) {
-    case 0: return record.titleorg();
-    case 1: return useOrg() && !record.titleorg().empty() ? record.titleorg() : record.title();
-    case 2: return record.artistorg();
-    case 3: return useOrg() && !record.artistorg().empty() ? record.artistorg() : record.artist();
-    case 5: return record.source();
-    default: return "";
+        case 0: return record.titleorg();
+        case 1: return useOrg() && !record.titleorg().empty() ? record.titleorg() : record.title();
+        case 2: return record.artistorg();
+        case 3: return useOrg() && !record.artistorg().empty() ? record.artistorg() : record.artist();
+        case 5: return record.source();
+        default: return "";
     }
 }
 
-void ChartSet::setMeta(int id, const std::string& text)
-{
-    if (text.empty() || record.locked())
-        return;
+void ChartSet::setMeta(int id, const std::string& text) {
+    if (text.empty() || record.locked()) return;
     switch (id) {
-    case 0: record.set_titleorg(text); break;
-    case 2: record.set_artistorg(text); break;
-    case 5: record.set_source(text); break;
-    default: return;
+        case 0: record.set_titleorg(text); break;
+        case 2: record.set_artistorg(text); break;
+        case 5: record.set_source(text); break;
+        default: return;
     }
     dirty_ = true;
 }
 
-bool ChartSet::matches(const std::string& search) const
-{
+bool ChartSet::matches(const std::string& search) const {
     return containsIgnoreCase(record.title(), search) || containsIgnoreCase(record.artist(), search);
 }
 
-VtChart* ChartSet::findChartByCid(uint32_t cid) const
-{
+VtChart* ChartSet::findChartByCid(uint32_t cid) const {
     for (const auto& entry : charts_) {
-        if (entry.second->record.cid() == cid)
-            return entry.second;
+        if (entry.second->record.cid() == cid) return entry.second;
     }
     return nullptr;
 }
 
-void ChartSet::listChartFiles(const std::string& folder, std::vector<std::string>& out)
-{
+void ChartSet::listChartFiles(const std::string& folder, std::vector<std::string>& out) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
-    if (ec)
-        return;
+    if (ec) return;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            break;
+        if (ec) break;
         std::string name = it->path().filename().string();
-        if (name.empty() || name[0] == '.')
-            continue;
-        if (it->is_symlink(ec))
-            continue;
+        if (name.empty() || name[0] == '.') continue;
+        if (it->is_symlink(ec)) continue;
         if (it->is_regular_file(ec)) {
-            if (FileSystemUtil::isChartFile(name))
-                out.push_back(folder + name);
+            if (FileSystemUtil::isChartFile(name)) out.push_back(folder + name);
         } else if (it->is_directory(ec)) {
             listChartFiles(folder + name + "/", out);
         }
     }
 }
 
-VtChart* ChartSet::createChartForFile(const std::string& path, const vtproto::ChartRecord* stored)
-{
+VtChart* ChartSet::createChartForFile(const std::string& path, const vtproto::ChartRecord* stored) {
     VtChart* chart = ChartReaderRegistry::instance().createForPath(path);
-    if (!chart)
-        return nullptr;
+    if (!chart) return nullptr;
     chart->set = this;
     if (stored) {
         chart->record.CopyFrom(*stored);
@@ -189,17 +149,14 @@ VtChart* ChartSet::createChartForFile(const std::string& path, const vtproto::Ch
     return chart;
 }
 
-void ChartSet::storeNewChart(VtChart* chart)
-{
+void ChartSet::storeNewChart(VtChart* chart) {
     addChart(chart);
     chart->dirty = true;
     chart->saveRecord();
 }
 
-void ChartSet::scan(bool force)
-{
-    if (scanned_)
-        return;
+void ChartSet::scan(bool force) {
+    if (scanned_) return;
     std::vector<std::string> files;
     listChartFiles(record.path(), files);
     DBManager* db = DBManager::getInstance();
@@ -213,8 +170,7 @@ void ChartSet::scan(bool force)
                 uint32_t count = stored.subcount();
                 for (uint32_t i = 0; i < count; ++i) {
                     vtproto::ChartRecord sub;
-                    if (db->get(DBManager::Chart, subKey(key, i), sub))
-                        addChart(createChartForFile(file, &sub));
+                    if (db->get(DBManager::Chart, subKey(key, i), sub)) addChart(createChartForFile(file, &sub));
                 }
             } else {
                 addChart(createChartForFile(file, &stored));
@@ -222,8 +178,7 @@ void ChartSet::scan(bool force)
             continue;
         }
         VtChart* chart = createChartForFile(file, nullptr);
-        if (!chart)
-            continue;
+        if (!chart) continue;
         if (!chart->isMulti()) {
             storeNewChart(chart);
             continue;
@@ -240,31 +195,22 @@ void ChartSet::scan(bool force)
             db->put(DBManager::Chart, key, header);
         }
     }
-    if (record.title().empty())
-        record.set_title("Unknown title");
-    if (record.artist().empty())
-        record.set_artist("Unknown artist");
+    if (record.title().empty()) record.set_title("Unknown title");
+    if (record.artist().empty()) record.set_artist("Unknown artist");
     sortCharts();
     scanned_ = true;
 }
 
-void ChartSet::addChart(VtChart* chart)
-{
-    if (!chart)
-        return;
+void ChartSet::addChart(VtChart* chart) {
+    if (!chart) return;
     const vtproto::ChartRecord& r = chart->record;
     if (!record.locked()) {
-        if (record.title().empty() && !chart->title.empty())
-            record.set_title(chart->title);
-        if (record.artist().empty() && !chart->artist.empty())
-            record.set_artist(chart->artist);
+        if (record.title().empty() && !chart->title.empty()) record.set_title(chart->title);
+        if (record.artist().empty() && !chart->artist.empty()) record.set_artist(chart->artist);
     }
-    if (record.bgimage().empty() && !r.bgimage().empty())
-        record.set_bgimage(chart->getFolder() + r.bgimage());
-    if (record.bpm() < 1e-6f)
-        record.set_bpm(r.bpm());
-    if (r.length() > record.length())
-        record.set_length(r.length());
+    if (record.bgimage().empty() && !r.bgimage().empty()) record.set_bgimage(chart->getFolder() + r.bgimage());
+    if (record.bpm() < 1e-6f) record.set_bpm(r.bpm());
+    if (r.length() > record.length()) record.set_length(r.length());
     record.set_mode(record.mode() | r.mode());
     chart->set = this;
     VtChart*& slot = charts_[chart->getKey()];
@@ -276,8 +222,7 @@ void ChartSet::addChart(VtChart* chart)
     dirty_ = true;
 }
 
-void ChartSet::sortCharts()
-{
+void ChartSet::sortCharts() {
     list_.clear();
     std::vector<std::pair<double, VtChart*>> ranked;
     ranked.reserve(charts_.size());
@@ -286,14 +231,11 @@ void ChartSet::sortCharts()
         estimateLevel(entry.second, &raw);
         ranked.emplace_back(raw, entry.second);
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& entry : ranked)
-        list_.push_back(entry.second);
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& entry : ranked) list_.push_back(entry.second);
 }
 
-VtChart* ChartSet::createChart(VtChart* source, const std::string& fileName, uint32_t modeMask)
-{
+VtChart* ChartSet::createChart(VtChart* source, const std::string& fileName, uint32_t modeMask) {
     auto* chart = new ChartVCEdit();
     if (!source) {
         chart->setModeGroup(modeMask);
@@ -312,7 +254,8 @@ VtChart* ChartSet::createChart(VtChart* source, const std::string& fileName, uin
     std::string sourcePath = source->record.path();
     std::replace(sourcePath.begin(), sourcePath.end(), '\\', '/');
     size_t slash = sourcePath.rfind('/');
-    std::string path = slash == std::string::npos ? record.path() + fileName : sourcePath.substr(0, slash + 1) + fileName;
+    std::string path =
+        slash == std::string::npos ? record.path() + fileName : sourcePath.substr(0, slash + 1) + fileName;
     chart->record.set_path(path);
     chart->setFolder(FileSystemUtil::getParentDirectory(path));
     if (charts_.count(chart->getKey()) != 0) {
@@ -330,23 +273,19 @@ VtChart* ChartSet::createChart(VtChart* source, const std::string& fileName, uin
     return chart;
 }
 
-void ChartSet::removeChartKeys(const std::string& path)
-{
+void ChartSet::removeChartKeys(const std::string& path) {
     DBManager* db = DBManager::getInstance();
     UnqDB* store = db->getStore(DBManager::Chart);
-    if (!store)
-        return;
+    if (!store) return;
     std::string key = recordKeyOf(path);
     vtproto::ChartRecord header;
     if (db->get(DBManager::Chart, key, header)) {
-        for (uint32_t i = 0; i < header.subcount(); ++i)
-            store->remove(subKey(key, i));
+        for (uint32_t i = 0; i < header.subcount(); ++i) store->remove(subKey(key, i));
     }
     store->remove(key);
 }
 
-void ChartSet::dropFileCharts(const std::string& path)
-{
+void ChartSet::dropFileCharts(const std::string& path) {
     for (auto it = charts_.begin(); it != charts_.end();) {
         VtChart* chart = it->second;
         if (chart->record.path() != path) {
@@ -354,24 +293,19 @@ void ChartSet::dropFileCharts(const std::string& path)
             continue;
         }
         // Sub-charts are stored under their own keys as well.
-        if (UnqDB* store = DBManager::getInstance()->getStore(DBManager::Chart))
-            store->remove(chart->getKey());
+        if (UnqDB* store = DBManager::getInstance()->getStore(DBManager::Chart)) store->remove(chart->getKey());
         it = charts_.erase(it);
         discardChart(chart);
     }
 }
 
-int ChartSet::deleteChart(VtChart* chart)
-{
-    if (!chart)
-        return -6;
+int ChartSet::deleteChart(VtChart* chart) {
+    if (!chart) return -6;
     auto it = charts_.find(chart->getKey());
-    if (it == charts_.end() || it->second != chart)
-        return -3;
+    if (it == charts_.end() || it->second != chart) return -3;
     std::string path = chart->record.path();
     std::error_code ec;
-    if (!fs::remove(path, ec) || ec)
-        return -3;
+    if (!fs::remove(path, ec) || ec) return -3;
     // Every chart of the file goes with it, the sisters of a sub-chart too.
     removeChartKeys(path);
     dropFileCharts(path);
@@ -379,25 +313,19 @@ int ChartSet::deleteChart(VtChart* chart)
     return 0;
 }
 
-void ChartSet::clear()
-{
-    for (auto& entry : charts_)
-        delete entry.second;
+void ChartSet::clear() {
+    for (auto& entry : charts_) delete entry.second;
     charts_.clear();
     list_.clear();
     scanned_ = false;
 }
 
-int ChartSet::deleteSet()
-{
+int ChartSet::deleteSet() {
     clear();
     std::vector<std::string> files;
     listChartFiles(record.path(), files);
-    if (FileSystemUtil::removeDirectory(record.path()) != 0)
-        return -3;
-    for (const std::string& file : files)
-        removeChartKeys(file);
-    if (UnqDB* store = DBManager::getInstance()->getStore(DBManager::Song))
-        store->remove(recordKeyOf(record.path()));
+    if (FileSystemUtil::removeDirectory(record.path()) != 0) return -3;
+    for (const std::string& file : files) removeChartKeys(file);
+    if (UnqDB* store = DBManager::getInstance()->getStore(DBManager::Song)) store->remove(recordKeyOf(record.path()));
     return 0;
 }

@@ -16,28 +16,22 @@
 
 using namespace vcjson;
 
-bool isSafeResourceName(const std::string& name)
-{
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)
-        return false;
+bool isSafeResourceName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
         start = end + 1;
     }
     return true;
 }
 
-bool readChartDocument(const std::string& path, rapidjson::Document& doc, bool& unreadable)
-{
+bool readChartDocument(const std::string& path, rapidjson::Document& doc, bool& unreadable) {
     std::ifstream in(path, std::ios::binary);
     std::string text;
-    if (in)
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     unreadable = text.empty();
     if (unreadable) {
         Logger::getInstance()->error("Parser", "Cannot read chart %s", path.c_str());
@@ -53,8 +47,7 @@ bool readChartDocument(const std::string& path, rapidjson::Document& doc, bool& 
     return true;
 }
 
-std::string ChartVC::resolveFile(const std::string& name)
-{
+std::string ChartVC::resolveFile(const std::string& name) {
     if (!name.empty() && !isSafeResourceName(name)) {
         Logger::getInstance()->error("Parser", "Resource %s lies outside the chart folder", name.c_str());
         return "";
@@ -65,19 +58,17 @@ std::string ChartVC::resolveFile(const std::string& name)
 namespace {
 
 // Mode number of the file to mode mask; 0 for an unsupported number.
-uint32_t maskOfModeNumber(int32_t mode)
-{
+uint32_t maskOfModeNumber(int32_t mode) {
     switch (mode) {
-    case 0: return ChartMode::Key;
-    case 3: return ChartMode::Catch;
-    case 4: return ChartMode::Pad;
-    case 5: return ChartMode::Taiko;
-    default: return 0;
+        case 0: return ChartMode::Key;
+        case 3: return ChartMode::Catch;
+        case 4: return ChartMode::Pad;
+        case 5: return ChartMode::Taiko;
+        default: return 0;
     }
 }
 
-std::string safeName(const rapidjson::Value& object, const char* key, const std::string& chartPath)
-{
+std::string safeName(const rapidjson::Value& object, const char* key, const std::string& chartPath) {
     std::string name = getString(object, key);
     if (!name.empty() && !isSafeResourceName(name)) {
         Logger::getInstance()->error("Parser", "Chart %s: %s %s lies outside the chart folder", chartPath.c_str(), key,
@@ -89,8 +80,7 @@ std::string safeName(const rapidjson::Value& object, const char* key, const std:
 
 }  // namespace
 
-int ChartVC::readMeta(const rapidjson::Value& meta)
-{
+int ChartVC::readMeta(const rapidjson::Value& meta) {
     int32_t mode = 0;
     getInt(meta, "mode", mode);
     uint32_t mask = maskOfModeNumber(mode);
@@ -102,13 +92,13 @@ int ChartVC::readMeta(const rapidjson::Value& meta)
     record.set_mode(mask);
     const rapidjson::Value* ext = getMember(meta, "mode_ext");
     static const rapidjson::Value emptyObject(rapidjson::kObjectType);
-    if (!ext || !ext->IsObject())
-        ext = &emptyObject;
+    if (!ext || !ext->IsObject()) ext = &emptyObject;
     int32_t value = 0;
     if (mode == 0) {
         getInt(*ext, "column", value);
         if (value < 4 || value > 10) {
-            Logger::getInstance()->error("Parser", "Chart %s: unsupported column count %d", record.path().c_str(), value);
+            Logger::getInstance()->error("Parser", "Chart %s: unsupported column count %d", record.path().c_str(),
+                                         value);
             return ChartLoad::Unsupported;
         }
         record.set_column(static_cast<uint32_t>(value));
@@ -119,8 +109,7 @@ int ChartVC::readMeta(const rapidjson::Value& meta)
     }
     record.set_bgimage(safeName(meta, "background", record.path()));
     record.set_creator(getString(meta, "creator"));
-    if (!record.locked())
-        record.set_version(getString(meta, "version"));
+    if (!record.locked()) record.set_version(getString(meta, "version"));
     skin = safeName(meta, "skin", record.path());
     bga = safeName(meta, "bga", record.path());
     value = 0;
@@ -142,10 +131,8 @@ int ChartVC::readMeta(const rapidjson::Value& meta)
     return ChartLoad::Ok;
 }
 
-int ChartVC::load(const char* path, bool headerOnly)
-{
-    if (isLoaded())
-        return ChartLoad::Ok;
+int ChartVC::load(const char* path, bool headerOnly) {
+    if (isLoaded()) return ChartLoad::Ok;
     unload();
     if (path) {
         record.set_path(path);
@@ -162,8 +149,7 @@ int ChartVC::load(const char* path, bool headerOnly)
         return ChartLoad::Unsupported;
     }
     int result = readMeta(*meta);
-    if (result != ChartLoad::Ok)
-        return result;
+    if (result != ChartLoad::Ok) return result;
 
     ParserVC parser(record.mode(), &timePoints, &notes, &samples);
     const rapidjson::Value* time = getMember(doc, "time");
@@ -171,8 +157,7 @@ int ChartVC::load(const char* path, bool headerOnly)
         Logger::getInstance()->error("Parser", "Chart %s has no time array", record.path().c_str());
         return ChartLoad::Unsupported;
     }
-    for (const auto& entry : time->GetArray())
-        parser.readTimePoint(entry);
+    for (const auto& entry : time->GetArray()) parser.readTimePoint(entry);
     if (timePoints.empty()) {
         Logger::getInstance()->error("Parser", "Chart %s has no usable tempo", record.path().c_str());
         return ChartLoad::NoTempo;
@@ -186,8 +171,7 @@ int ChartVC::load(const char* path, bool headerOnly)
     auto entries = noteArray->GetArray();
     uint32_t noteCount = 0;
     for (const auto& entry : entries) {
-        if (entry.IsObject() && noteType(entry) == 0)
-            ++noteCount;
+        if (entry.IsObject() && noteType(entry) == 0) ++noteCount;
     }
     if (headerOnly) {
         // The first and the last note in file order give the span.
@@ -206,8 +190,7 @@ int ChartVC::load(const char* path, bool headerOnly)
             }
         }
     } else {
-        for (const auto& entry : entries)
-            parser.readNote(entry);
+        for (const auto& entry : entries) parser.readNote(entry);
     }
 
     double start = 0.0;
@@ -225,16 +208,13 @@ int ChartVC::load(const char* path, bool headerOnly)
     record.set_maxbpm(static_cast<float>(parser.highestBpm));
     firstNoteTime = hasNotes ? toMs(parser.firstNoteTime) : 0;
     lastNoteEnd = hasNotes ? toMs(parser.lastNoteTime) : 0;
-    if (testStart < firstNoteTime || testStart > lastNoteEnd)
-        testStart = 0;
+    if (testStart < firstNoteTime || testStart > lastNoteEnd) testStart = 0;
 
     if (headerOnly) {
         unload();
     } else {
-        for (HitObject* note : notes)
-            note->soundPath = resolveFile(note->soundName);
-        for (SampleObject* sample : samples)
-            sample->soundPath = resolveFile(sample->soundName);
+        for (HitObject* note : notes) note->soundPath = resolveFile(note->soundName);
+        for (SampleObject* sample : samples) sample->soundPath = resolveFile(sample->soundName);
         loaded = true;
         computeHash(record.path());
     }
@@ -242,68 +222,55 @@ int ChartVC::load(const char* path, bool headerOnly)
     return ChartLoad::Ok;
 }
 
-std::unique_ptr<SampleList> ChartVC::loadSamples()
-{
+std::unique_ptr<SampleList> ChartVC::loadSamples() {
     rapidjson::Document doc;
     bool unreadable = false;
-    if (!readChartDocument(record.path(), doc, unreadable))
-        return nullptr;
+    if (!readChartDocument(record.path(), doc, unreadable)) return nullptr;
     auto result = std::make_unique<SampleList>();
     TimePointList points;
     ParserVC parser(record.mode(), &points, nullptr, result.get());
     const rapidjson::Value* time = getMember(doc, "time");
     if (time && time->IsArray() && !time->Empty()) {
-        for (const auto& entry : time->GetArray())
-            parser.readTimePoint(entry);
+        for (const auto& entry : time->GetArray()) parser.readTimePoint(entry);
         const rapidjson::Value* noteArray = getMember(doc, "note");
         if (noteArray && noteArray->IsArray()) {
-            for (const auto& entry : noteArray->GetArray())
-                parser.readKeySound(entry);
+            for (const auto& entry : noteArray->GetArray()) parser.readKeySound(entry);
         }
         parser.finish();
     }
     deleteTimePoints(points);
-    for (SampleObject* sample : *result)
-        sample->soundPath = resolveFile(sample->soundName);
+    for (SampleObject* sample : *result) sample->soundPath = resolveFile(sample->soundName);
     return result;
 }
 
-void ChartVC::getResourceFiles(std::vector<std::string>& out)
-{
+void ChartVC::getResourceFiles(std::vector<std::string>& out) {
     out.clear();
     out.push_back(record.path());
     rapidjson::Document doc;
     bool unreadable = false;
-    if (!readChartDocument(record.path(), doc, unreadable))
-        return;
+    if (!readChartDocument(record.path(), doc, unreadable)) return;
     std::string folder = FileSystemUtil::getParentDirectory(record.path());
     std::set<std::string> candidates;
     auto addName = [&](const std::string& name) {
-        if (!name.empty() && isSafeResourceName(name))
-            candidates.insert(folder + name);
+        if (!name.empty() && isSafeResourceName(name)) candidates.insert(folder + name);
     };
     addName(record.bgimage());
     addName(bga);
     addName(skin);
     const rapidjson::Value* noteArray = getMember(doc, "note");
     if (noteArray && noteArray->IsArray()) {
-        for (const auto& entry : noteArray->GetArray())
-            addName(getString(entry, "sound"));
+        for (const auto& entry : noteArray->GetArray()) addName(getString(entry, "sound"));
     }
     std::error_code ec;
     for (const std::string& candidate : candidates) {
-        if (std::filesystem::is_regular_file(candidate, ec))
-            out.push_back(candidate);
+        if (std::filesystem::is_regular_file(candidate, ec)) out.push_back(candidate);
     }
 }
 
-int ChartVC::initFrom(VtChart* source)
-{
-    if (!source)
-        return ChartLoad::Unreadable;
+int ChartVC::initFrom(VtChart* source) {
+    if (!source) return ChartLoad::Unreadable;
     int result = source->load(nullptr, false);
-    if (result != ChartLoad::Ok)
-        return result;
+    if (result != ChartLoad::Ok) return result;
     unload();
     record.CopyFrom(source->record);
     record.set_cid(0);
@@ -317,8 +284,7 @@ int ChartVC::initFrom(VtChart* source)
     record.set_column(4);
     for (TimePoint* point : source->getTimePoints()) {
         auto* osu = dynamic_cast<TimePointOsu*>(point);
-        if (!osu || !osu->inherited)
-            timePoints.push_back(point->clone());
+        if (!osu || !osu->inherited) timePoints.push_back(point->clone());
     }
     if (!source->record.main_audio().empty()) {
         auto* music = new SampleObject();
@@ -326,8 +292,7 @@ int ChartVC::initFrom(VtChart* source)
         music->soundPath = source->getMusicPath();
         samples.push_back(music);
     }
-    for (SampleObject* sample : source->getSamples())
-        samples.push_back(sample->clone());
+    for (SampleObject* sample : source->getSamples()) samples.push_back(sample->clone());
     if (source->getFormat() == ChartFormat::Osu && !timePoints.empty() && !samples.empty()) {
         TimePoint* first = timePoints.front();
         double oldStart = first->start;
@@ -335,8 +300,7 @@ int ChartVC::initFrom(VtChart* source)
         int32_t offset = static_cast<int32_t>(-(source->record.offset() + oldStart));
         int32_t step = static_cast<int32_t>(first->msPerBeat);
         if (step > 0) {
-            while (offset < 0)
-                offset += step;
+            while (offset < 0) offset += step;
         }
         samples.front()->offset = offset;
     }

@@ -6,9 +6,9 @@
 // A chart of the system's own JSON format (".vc"): key, catch, pad or taiko.
 class ChartVC : public VtChart {
 public:
-    int32_t modeNumber = 0;   // "meta"."mode": 0 key, 3 catch, 4 pad, 5 taiko
-    std::string skin;         // UI script of the chart folder
-    std::string bga;          // background-animation script of the chart folder
+    int32_t modeNumber = 0;  // "meta"."mode": 0 key, 3 catch, 4 pad, 5 taiko
+    std::string skin;        // UI script of the chart folder
+    std::string bga;         // background-animation script of the chart folder
 
     int getFormat() const override { return ChartFormat::VC; }
     int load(const char* path, bool headerOnly) override;

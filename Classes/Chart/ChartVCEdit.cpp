@@ -12,12 +12,10 @@
 #include <filesystem>
 #include <fstream>
 
-void ChartVCEdit::readExtra(const rapidjson::Document& doc)
-{
+void ChartVCEdit::readExtra(const rapidjson::Document& doc) {
     const rapidjson::Value* extra = vcjson::getMember(doc, "extra");
     const rapidjson::Value* test = extra ? vcjson::getMember(*extra, "test") : nullptr;
-    if (!test || !test->IsObject())
-        return;
+    if (!test || !test->IsObject()) return;
     auto lowByte = [&](const char* key) -> uint8_t {
         double value = 0.0;
         return vcjson::getNumber(*test, key, value) ? static_cast<uint8_t>(vcjson::toMs(value)) : 0;
@@ -30,8 +28,7 @@ void ChartVCEdit::readExtra(const rapidjson::Document& doc)
     noteLock = vcjson::getInt(*test, "lock", flag) && flag == 1;
 }
 
-void ChartVCEdit::setModeGroup(uint32_t sourceMask)
-{
+void ChartVCEdit::setModeGroup(uint32_t sourceMask) {
     if (sourceMask & ChartMode::KeyGroup) {
         record.set_mode(ChartMode::Key);
         modeNumber = 0;
@@ -45,8 +42,7 @@ void ChartVCEdit::setModeGroup(uint32_t sourceMask)
     }
 }
 
-void ChartVCEdit::initFromMusic(const std::string& musicName)
-{
+void ChartVCEdit::initFromMusic(const std::string& musicName) {
     auto* music = new SampleObject();
     music->soundName = musicName;
     music->soundPath = resolveFile(musicName);
@@ -62,21 +58,16 @@ void ChartVCEdit::initFromMusic(const std::string& musicName)
 
 namespace {
 
-void writeBeat(JsonWriter& w, const char* key, const BeatTime& pos)
-{
+void writeBeat(JsonWriter& w, const char* key, const BeatTime& pos) {
     w.writeIntArray(key, {pos.beat, static_cast<int>(pos.numerator), static_cast<int>(pos.denominator)});
 }
 
 // Volumes are written as signed bytes; the reader keeps the low byte.
-int signedVolume(uint8_t volume)
-{
-    return static_cast<int8_t>(volume);
-}
+int signedVolume(uint8_t volume) { return static_cast<int8_t>(volume); }
 
 }  // namespace
 
-std::string ChartVCEdit::toJson()
-{
+std::string ChartVCEdit::toJson() {
     int mode = getModeOfChartType(static_cast<int>(record.mode()));
     JsonWriter w;
     w.startObject(nullptr);
@@ -85,12 +76,9 @@ std::string ChartVCEdit::toJson()
     w.writeString("creator", record.creator().c_str());
     w.writeString("background", record.bgimage().c_str());
     w.writeString("version", record.version().c_str());
-    if (!skin.empty())
-        w.writeString("skin", skin.c_str());
-    if (!bga.empty())
-        w.writeString("bga", bga.c_str());
-    if (record.preview() != 0)
-        w.writeUint("preview", record.preview());
+    if (!skin.empty()) w.writeString("skin", skin.c_str());
+    if (!bga.empty()) w.writeString("bga", bga.c_str());
+    if (record.preview() != 0) w.writeUint("preview", record.preview());
     w.writeUint("id", record.cid());
     w.writeInt("mode", mode);
     w.writeUint64("time", static_cast<uint64_t>(std::time(nullptr)));
@@ -115,10 +103,8 @@ std::string ChartVCEdit::toJson()
         double multiplier = mode == 5 ? point->multiplier : 1.0;
         w.writeDouble("bpm", 60000.0 * multiplier / point->msPerBeat);
         writeBeat(w, "beat", *point);
-        if (point->signature != 4.0f)
-            w.writeDouble("signature", point->signature);
-        if (mode == 5)
-            w.writeDouble("multiplier", point->multiplier);
+        if (point->signature != 4.0f) w.writeDouble("signature", point->signature);
+        if (mode == 5) w.writeDouble("multiplier", point->multiplier);
         w.endObject();
     }
     w.endArray();
@@ -130,30 +116,25 @@ std::string ChartVCEdit::toJson()
         w.startObject(nullptr);
         writeBeat(w, "beat", note->start.pos);
         bool hasEnd = note->end.pos != note->start.pos && !note->end.pos.isZero();
-        if (hasEnd)
-            writeBeat(w, "endbeat", note->end.pos);
+        if (hasEnd) writeBeat(w, "endbeat", note->end.pos);
         if (!note->soundName.empty()) {
             w.writeString("sound", note->soundName.c_str());
-            if (note->volume != 100)
-                w.writeInt("vol", signedVolume(note->volume));
+            if (note->volume != 100) w.writeInt("vol", signedVolume(note->volume));
         }
         if (mode == 0) {
-            if (auto* key = dynamic_cast<const HitObjectMania*>(note))
-                w.writeInt("column", key->column);
+            if (auto* key = dynamic_cast<const HitObjectMania*>(note)) w.writeInt("column", key->column);
         } else if (mode == 3) {
             if (auto* osu = dynamic_cast<const HitObjectOsu*>(note)) {
                 w.writeInt("x", osu->x);
                 auto* slide = dynamic_cast<const HitObjectCatchSlide*>(note);
-                if (slide && (note->flags & NoteFlag::CatchSlide))
-                    w.writeInt("endx", slide->endX);
+                if (slide && (note->flags & NoteFlag::CatchSlide)) w.writeInt("endx", slide->endX);
             } else {
                 w.writeInt("type", 3);
             }
         } else if (mode == 4) {
             if (auto* pad = dynamic_cast<const HitObjectPad*>(note)) {
                 w.writeInt("index", pad->startCell);
-                if (hasEnd)
-                    w.writeInt("endindex", pad->endCell);
+                if (hasEnd) w.writeInt("endindex", pad->endCell);
             }
         }
         w.endObject();
@@ -163,8 +144,7 @@ std::string ChartVCEdit::toJson()
         writeBeat(w, "beat", *sample);
         w.writeString("sound", sample->soundName.c_str());
         w.writeInt("vol", signedVolume(sample->volume));
-        if (sample->offset != 0)
-            w.writeInt("offset", sample->offset);
+        if (sample->offset != 0) w.writeInt("offset", sample->offset);
         w.writeInt("type", 1);
         w.endObject();
     }
@@ -184,8 +164,7 @@ std::string ChartVCEdit::toJson()
     return w.getString();
 }
 
-int ChartVCEdit::save(const std::string& path)
-{
+int ChartVCEdit::save(const std::string& path) {
     std::string text = toJson();
     std::string temporary = path + ".saving";
     bool written = false;

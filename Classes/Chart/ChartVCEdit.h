@@ -4,8 +4,8 @@
 // An own-format chart that the editor changes and writes back as a ".vc" file.
 class ChartVCEdit : public ChartVC {
 public:
-    uint8_t divide = 4;       // beat divisor of the editor's grid
-    uint8_t speed = 100;      // editor playback speed in percent
+    uint8_t divide = 4;   // beat divisor of the editor's grid
+    uint8_t speed = 100;  // editor playback speed in percent
     bool autosave = false;
     bool noteLock = false;
 

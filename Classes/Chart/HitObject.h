@@ -8,9 +8,9 @@
 
 // The sound that a note or a placed key sound carries.
 struct SampleData {
-    std::string soundName;   // as the chart file gives it
-    std::string soundPath;   // resolved full path, filled on a full load
-    int32_t soundIndex = -1; // slot in the key-sound player, -1 when none
+    std::string soundName;    // as the chart file gives it
+    std::string soundPath;    // resolved full path, filled on a full load
+    int32_t soundIndex = -1;  // slot in the key-sound player, -1 when none
     uint8_t volume = 100;
 };
 
@@ -20,8 +20,7 @@ struct NotePosition {
     int32_t time = 0;     // ms
     int32_t measure = 0;  // measure index for readers that place notes within measures
 
-    static BeatTime zeroDenominator()
-    {
+    static BeatTime zeroDenominator() {
         BeatTime b;
         b.denominator = 0;
         return b;

@@ -14,50 +14,39 @@ LocalScoreManager* instance = nullptr;
 constexpr size_t kCacheLimit = 21;
 
 // Keys are cut to 49 bytes, as they always were.
-std::string bestKey(const std::string& hash, int mode)
-{
+std::string bestKey(const std::string& hash, int mode) {
     char key[50] = {};
     std::snprintf(key, sizeof key, "%s_%d", hash.c_str(), mode);
     return key;
 }
 
-std::string listKey(const std::string& hash, int mode)
-{
+std::string listKey(const std::string& hash, int mode) {
     char key[50] = {};
     std::snprintf(key, sizeof key, "%s_%d_local", hash.c_str(), mode);
     return key;
 }
 
-std::string recordKey(const std::string& hash, int mode, int score)
-{
+std::string recordKey(const std::string& hash, int mode, int score) {
     char key[50] = {};
     std::snprintf(key, sizeof key, "%s_%d_%d", hash.c_str(), mode, score);
     return key;
 }
 
-UnqDB* scoreStore()
-{
-    return DBManager::getInstance()->getStore(DBManager::Score);
-}
+UnqDB* scoreStore() { return DBManager::getInstance()->getStore(DBManager::Score); }
 
-std::vector<int> readList(UnqDB* store, const std::string& key)
-{
+std::vector<int> readList(UnqDB* store, const std::string& key) {
     std::vector<int> scores;
     std::string text = store->fetch(key);
     JsonNode list;
-    if (text.empty() || !list.parse(text))
-        return scores;
-    for (int i = 0; i < list.size(); ++i)
-        scores.push_back(static_cast<int>(list.at(i).getUint()));
+    if (text.empty() || !list.parse(text)) return scores;
+    for (int i = 0; i < list.size(); ++i) scores.push_back(static_cast<int>(list.at(i).getUint()));
     return scores;
 }
 
 }  // namespace
 
-std::unique_ptr<LocalScore> LocalScore::fromJson(const JsonNode& node)
-{
-    if (!node.isContainer())
-        return nullptr;
+std::unique_ptr<LocalScore> LocalScore::fromJson(const JsonNode& node) {
+    if (!node.isContainer()) return nullptr;
     auto s = std::make_unique<LocalScore>();
     s->mode = static_cast<uint8_t>(node["mode"].getInt());
     s->mod = node["mod"].getUint();
@@ -75,8 +64,7 @@ std::unique_ptr<LocalScore> LocalScore::fromJson(const JsonNode& node)
     return s;
 }
 
-void LocalScore::toJson(JsonWriter& w) const
-{
+void LocalScore::toJson(JsonWriter& w) const {
     w.writeInt("mode", mode);
     w.writeUint("mod", mod);
     w.writeInt("rank", rank);
@@ -92,28 +80,22 @@ void LocalScore::toJson(JsonWriter& w) const
     w.writeUint("miss", miss);
 }
 
-LocalScoreManager* LocalScoreManager::getInstance()
-{
-    if (!instance)
-        instance = new LocalScoreManager();
+LocalScoreManager* LocalScoreManager::getInstance() {
+    if (!instance) instance = new LocalScoreManager();
     return instance;
 }
 
-void LocalScoreManager::destroyInstance()
-{
+void LocalScoreManager::destroyInstance() {
     delete instance;
     instance = nullptr;
 }
 
-const LocalScore* LocalScoreManager::getBest(const std::string& hash, int mode)
-{
+const LocalScore* LocalScoreManager::getBest(const std::string& hash, int mode) {
     UnqDB* store = scoreStore();
-    if (!store)
-        return nullptr;
+    if (!store) return nullptr;
     std::string key = bestKey(hash, mode);
     auto cached = cache_.find(key);
-    if (cached != cache_.end())
-        return cached->second.get();
+    if (cached != cache_.end()) return cached->second.get();
     std::string text = store->fetch(key);
     if (text.empty()) {
         cache_[key] = nullptr;
@@ -122,58 +104,47 @@ const LocalScore* LocalScoreManager::getBest(const std::string& hash, int mode)
     JsonNode node;
     node.parse(text);
     std::unique_ptr<LocalScore> record = LocalScore::fromJson(node);
-    if (cache_.size() >= kCacheLimit)
-        cache_.erase(cache_.begin());
+    if (cache_.size() >= kCacheLimit) cache_.erase(cache_.begin());
     LocalScore* result = record.get();
     cache_[key] = std::move(record);
     return result;
 }
 
-std::vector<std::unique_ptr<LocalScore>> LocalScoreManager::getLocalList(const std::string& hash, int mode)
-{
+std::vector<std::unique_ptr<LocalScore>> LocalScoreManager::getLocalList(const std::string& hash, int mode) {
     std::vector<std::unique_ptr<LocalScore>> result;
     UnqDB* store = scoreStore();
-    if (!store)
-        return result;
+    if (!store) return result;
     for (int score : readList(store, listKey(hash, mode))) {
         std::string text = store->fetch(recordKey(hash, mode, score));
-        if (text.empty())
-            continue;
+        if (text.empty()) continue;
         JsonNode node;
         node.parse(text);
-        if (auto record = LocalScore::fromJson(node))
-            result.push_back(std::move(record));
+        if (auto record = LocalScore::fromJson(node)) result.push_back(std::move(record));
     }
     return result;
 }
 
-void LocalScoreManager::addScore(const std::string& hash, int mode, const LocalScore& record)
-{
+void LocalScoreManager::addScore(const std::string& hash, int mode, const LocalScore& record) {
     UnqDB* store = scoreStore();
-    if (!store)
-        return;
+    if (!store) return;
     auto score = static_cast<int>(record.score);
     std::vector<int> scores = readList(store, listKey(hash, mode));
     scores.insert(scores.begin(), score);
     std::sort(scores.begin(), scores.end(), std::greater<int>());
     bool dropped = scores.size() >= 11;
     int droppedScore = dropped ? scores.back() : 0;
-    if (dropped)
-        scores.pop_back();
+    if (dropped) scores.pop_back();
 
     JsonWriter list;
     list.startArray(nullptr);
-    for (int s : scores)
-        list.writeInt(nullptr, s);
+    for (int s : scores) list.writeInt(nullptr, s);
     list.endArray();
     store->store(listKey(hash, mode), list.getString(), 0);
 
     // A record is kept only while some list entry still leads to it.
     auto listed = [&](int s) { return std::find(scores.begin(), scores.end(), s) != scores.end(); };
-    if (dropped && !listed(droppedScore))
-        store->remove(recordKey(hash, mode, droppedScore));
-    if (!listed(score))
-        return;
+    if (dropped && !listed(droppedScore)) store->remove(recordKey(hash, mode, droppedScore));
+    if (!listed(score)) return;
 
     JsonWriter object;
     object.startObject(nullptr);
@@ -186,23 +157,17 @@ void LocalScoreManager::addScore(const std::string& hash, int mode, const LocalS
     }
 }
 
-void LocalScoreManager::clear(const std::string& hash, int mode)
-{
+void LocalScoreManager::clear(const std::string& hash, int mode) {
     UnqDB* store = scoreStore();
-    if (!store)
-        return;
+    if (!store) return;
     store->remove(bestKey(hash, mode));
     std::string key = listKey(hash, mode);
     std::vector<int> scores = readList(store, key);
     if (!store->fetch(key).empty()) {
         store->remove(key);
-        for (int score : scores)
-            store->remove(recordKey(hash, mode, score));
+        for (int score : scores) store->remove(recordKey(hash, mode, score));
     }
     cache_.erase(bestKey(hash, mode));
 }
 
-void LocalScoreManager::uncache(const std::string& hash, int mode)
-{
-    cache_.erase(bestKey(hash, mode));
-}
+void LocalScoreManager::uncache(const std::string& hash, int mode) { cache_.erase(bestKey(hash, mode)); }

@@ -3,36 +3,27 @@
 #include "MD5Generator.h"
 #include "Util.h"
 
-MultiChart::~MultiChart()
-{
+MultiChart::~MultiChart() {
     for (VtChart* chart : queue_) {
-        if (chart != this)
-            delete chart;
+        if (chart != this) delete chart;
     }
 }
 
-void MultiChart::passPosition(bool keepRecord)
-{
-    if (!keepRecord)
-        record.Clear();
+void MultiChart::passPosition(bool keepRecord) {
+    if (!keepRecord) record.Clear();
     ++count_;
     record.set_subindex(static_cast<uint32_t>(count_));
 }
 
-void MultiChart::addSubChart(MultiChart* sub, bool keepRecord)
-{
+void MultiChart::addSubChart(MultiChart* sub, bool keepRecord) {
     readExtra(sub);
     queue_.push_back(sub);
     passPosition(keepRecord);
 }
 
-void MultiChart::skipSubChart(bool keepRecord)
-{
-    passPosition(keepRecord);
-}
+void MultiChart::skipSubChart(bool keepRecord) { passPosition(keepRecord); }
 
-void MultiChart::readExtra(MultiChart* sub)
-{
+void MultiChart::readExtra(MultiChart* sub) {
     sub->record.CopyFrom(record);
     sub->set = set;
     sub->title = title;
@@ -40,8 +31,7 @@ void MultiChart::readExtra(MultiChart* sub)
     sub->setFolder(getFolder());
 }
 
-int MultiChart::computeHash(const std::string& path)
-{
+int MultiChart::computeHash(const std::string& path) {
     std::string fileHash = MD5Generator::getInstance()->digestFile(path).toHex();
     record.clear_hash();
     std::string index = std::to_string(record.subindex());
@@ -49,20 +39,16 @@ int MultiChart::computeHash(const std::string& path)
     return 0;
 }
 
-VtChart* MultiChart::nextSubChart()
-{
+VtChart* MultiChart::nextSubChart() {
     while (!queue_.empty()) {
         VtChart* chart = queue_.front();
         queue_.pop_front();
-        if (chart != this)
-            return chart;
+        if (chart != this) return chart;
     }
     return nullptr;
 }
 
-const std::string& MultiChart::getKey()
-{
-    if (key_.empty())
-        key_ = std::to_string(Util::bkdrHash(record.path())) + "_" + std::to_string(record.subindex());
+const std::string& MultiChart::getKey() {
+    if (key_.empty()) key_ = std::to_string(Util::bkdrHash(record.path())) + "_" + std::to_string(record.subindex());
     return key_;
 }

@@ -5,26 +5,17 @@
 #include <utility>
 #include <vector>
 
-void Parser::updateNoteSpan(double ms)
-{
-    if (ms < firstNoteTime)
-        firstNoteTime = ms;
-    if (ms > lastNoteTime)
-        lastNoteTime = ms;
+void Parser::updateNoteSpan(double ms) {
+    if (ms < firstNoteTime) firstNoteTime = ms;
+    if (ms > lastNoteTime) lastNoteTime = ms;
 }
 
-bool Parser::hasNoteSpan() const
-{
-    return !std::isnan(firstNoteTime) && !std::isnan(lastNoteTime);
-}
+bool Parser::hasNoteSpan() const { return !std::isnan(firstNoteTime) && !std::isnan(lastNoteTime); }
 
-double Parser::mainBpm(const TimePointList& points) const
-{
-    if (!hasNoteSpan() || points.empty())
-        return std::numeric_limits<double>::quiet_NaN();
+double Parser::mainBpm(const TimePointList& points) const {
+    if (!hasNoteSpan() || points.empty()) return std::numeric_limits<double>::quiet_NaN();
     // Without notes there is no span to weigh: the opening tempo stands.
-    if (points.size() == 1 || firstNoteTime > lastNoteTime)
-        return 60000.0 / points.front()->msPerBeat;
+    if (points.size() == 1 || firstNoteTime > lastNoteTime) return 60000.0 / points.front()->msPerBeat;
 
     std::vector<std::pair<double, double>> spans;  // ms per beat, covered time
     spans.reserve(points.size());
@@ -35,8 +26,7 @@ double Parser::mainBpm(const TimePointList& points) const
         spans.emplace_back(points[i]->msPerBeat, to - from);
     }
     std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) {
-        if (std::isnan(a.first))
-            return false;
+        if (std::isnan(a.first)) return false;
         return std::isnan(b.first) || a.first < b.first;
     });
 

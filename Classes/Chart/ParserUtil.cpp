@@ -11,18 +11,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int scanTree(const std::string& folder)
-{
+int scanTree(const std::string& folder) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
-    if (ec)
-        return 1;
+    if (ec) return 1;
     int result = 0;
     std::vector<std::string> subFolders;
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (name.empty() || name[0] == '.')
-            continue;
+        if (name.empty() || name[0] == '.') continue;
         fs::file_status status = it->symlink_status(ec);
         if (fs::is_directory(status)) {
             subFolders.push_back(name);
@@ -34,28 +31,24 @@ int scanTree(const std::string& folder)
                 result |= ParserUtil::kHasChart;
         }
     }
-    for (const std::string& name : subFolders)
-        result |= scanTree(folder + name + "/");
+    for (const std::string& name : subFolders) result |= scanTree(folder + name + "/");
     return result;
 }
 
 }  // namespace
 
-int ParserUtil::scanFolder(const std::string& folder)
-{
+int ParserUtil::scanFolder(const std::string& folder) {
     int result = scanTree(folder);
     return result == 1 ? 1 : result & ~1;
 }
 
-int ParserUtil::getModeId(const VtChart* chart)
-{
-    if (!chart)
-        return 99;
+int ParserUtil::getModeId(const VtChart* chart) {
+    if (!chart) return 99;
     switch (chart->record.mode()) {
-    case ChartMode::Key: return 0;
-    case ChartMode::Catch: return 3;
-    case ChartMode::Pad: return 4;
-    case ChartMode::Taiko: return 5;
-    default: return 99;
+        case ChartMode::Key: return 0;
+        case ChartMode::Catch: return 3;
+        case ChartMode::Pad: return 4;
+        case ChartMode::Taiko: return 5;
+        default: return 99;
     }
 }

@@ -8,74 +8,56 @@
 
 namespace vcjson {
 
-const rapidjson::Value* getMember(const rapidjson::Value& object, const char* key)
-{
-    if (!object.IsObject())
-        return nullptr;
+const rapidjson::Value* getMember(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject()) return nullptr;
     auto it = object.FindMember(key);
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
-bool getInt(const rapidjson::Value& object, const char* key, int32_t& out)
-{
+bool getInt(const rapidjson::Value& object, const char* key, int32_t& out) {
     const rapidjson::Value* v = getMember(object, key);
-    if (!v || !v->IsInt())
-        return false;
+    if (!v || !v->IsInt()) return false;
     out = v->GetInt();
     return true;
 }
 
-bool getNumber(const rapidjson::Value& object, const char* key, double& out)
-{
+bool getNumber(const rapidjson::Value& object, const char* key, double& out) {
     const rapidjson::Value* v = getMember(object, key);
-    if (!v || !v->IsNumber() || !std::isfinite(v->GetDouble()))
-        return false;
+    if (!v || !v->IsNumber() || !std::isfinite(v->GetDouble())) return false;
     out = v->GetDouble();
     return true;
 }
 
-std::string getString(const rapidjson::Value& object, const char* key)
-{
+std::string getString(const rapidjson::Value& object, const char* key) {
     const rapidjson::Value* v = getMember(object, key);
-    if (!v || !v->IsString())
-        return "";
+    if (!v || !v->IsString()) return "";
     return std::string(v->GetString(), v->GetStringLength());
 }
 
-int32_t toMs(double ms)
-{
-    if (std::isnan(ms))
-        return 0;
-    if (ms >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (ms <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
+int32_t toMs(double ms) {
+    if (std::isnan(ms)) return 0;
+    if (ms >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    if (ms <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(ms);
 }
 
-int32_t noteType(const rapidjson::Value& entry)
-{
+int32_t noteType(const rapidjson::Value& entry) {
     double type = 0.0;
-    if (!getNumber(entry, "type", type))
-        return 0;
+    if (!getNumber(entry, "type", type)) return 0;
     return toMs(type);
 }
 
-bool readBeat(const rapidjson::Value& array, BeatTime& out, size_t& length)
-{
-    if (!array.IsArray() || array.Empty() || array.Size() > 3)
-        return false;
+bool readBeat(const rapidjson::Value& array, BeatTime& out, size_t& length) {
+    if (!array.IsArray() || array.Empty() || array.Size() > 3) return false;
     for (const auto& element : array.GetArray()) {
-        if (!element.IsInt())
-            return false;
+        if (!element.IsInt()) return false;
     }
     length = array.Size();
     out.beat = array[0].GetInt();
     out.numerator = 0;
     out.denominator = 1;
     if (length == 3) {
-        if (array[1].GetInt() < 0 || array[2].GetInt() < 0)
-            return false;
+        if (array[1].GetInt() < 0 || array[2].GetInt() < 0) return false;
         out.numerator = static_cast<uint32_t>(array[1].GetInt());
         out.denominator = array[2].GetInt() == 0 ? 1u : static_cast<uint32_t>(array[2].GetInt());
     }
@@ -87,42 +69,33 @@ bool readBeat(const rapidjson::Value& array, BeatTime& out, size_t& length)
 using namespace vcjson;
 
 ParserVC::ParserVC(uint32_t modeMask, TimePointList* timePoints, HitObjectList* notes, SampleList* samples)
-    : mask_(modeMask), timePoints_(timePoints), notes_(notes), samples_(samples)
-{
-}
+    : mask_(modeMask), timePoints_(timePoints), notes_(notes), samples_(samples) {}
 
-void ParserVC::getTimePoints(TimePointList& out, bool take)
-{
+void ParserVC::getTimePoints(TimePointList& out, bool take) {
     // The lists belong to the chart already; the take flag changes nothing.
     out.clear();
     out.reserve(timePoints_->size());
     out.insert(out.end(), timePoints_->begin(), timePoints_->end());
 }
 
-bool ParserVC::hasData() const
-{
-    return !timePoints_->empty() && notes_ && !notes_->empty();
-}
+bool ParserVC::hasData() const { return !timePoints_->empty() && notes_ && !notes_->empty(); }
 
 namespace {
 
-int32_t bpmAsInt(double bpm)
-{
+int32_t bpmAsInt(double bpm) {
     return bpm >= static_cast<double>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
                                                                            : static_cast<int32_t>(bpm);
 }
 
 }  // namespace
 
-void ParserVC::readTimePoint(const rapidjson::Value& entry)
-{
+void ParserVC::readTimePoint(const rapidjson::Value& entry) {
     double bpm = 0.0;
     getNumber(entry, "bpm", bpm);
     const rapidjson::Value* beat = getMember(entry, "beat");
     BeatTime pos;
     size_t length = 0;
-    if (bpm < 0.000001 || !beat || !readBeat(*beat, pos, length))
-        return;
+    if (bpm < 0.000001 || !beat || !readBeat(*beat, pos, length)) return;
     int32_t whole = bpmAsInt(bpm);
     lowestBpm = std::min(lowestBpm, whole);
     highestBpm = std::max(highestBpm, whole);
@@ -132,8 +105,7 @@ void ParserVC::readTimePoint(const rapidjson::Value& entry)
         point = new TimePointTaiko();
         double multiplier = 1.0;
         // A scroll multiplier that is not positive would run time backwards.
-        if (getNumber(entry, "multiplier", multiplier) && multiplier > 0.0)
-            point->multiplier = multiplier;
+        if (getNumber(entry, "multiplier", multiplier) && multiplier > 0.0) point->multiplier = multiplier;
         point->msPerBeat = 60000.0 / bpm * point->multiplier;
     } else {
         point = new TimePoint();
@@ -142,48 +114,43 @@ void ParserVC::readTimePoint(const rapidjson::Value& entry)
     point->beat = pos.beat;
     point->numerator = pos.numerator;
     point->denominator = pos.denominator;
-    point->position = length == 3 ? static_cast<double>(static_cast<float>(pos.numerator) / static_cast<float>(pos.denominator)) : 0.0;
+    point->position = length == 3
+                          ? static_cast<double>(static_cast<float>(pos.numerator) / static_cast<float>(pos.denominator))
+                          : 0.0;
     double signature = 4.0;
-    if (getNumber(entry, "signature", signature) && signature > 0.0)
-        point->signature = static_cast<float>(signature);
+    if (getNumber(entry, "signature", signature) && signature > 0.0) point->signature = static_cast<float>(signature);
     timePoints_->push_back(point);
 }
 
-SampleObject* ParserVC::createSample(const rapidjson::Value& entry, const BeatTime& pos, size_t beatLength) const
-{
+SampleObject* ParserVC::createSample(const rapidjson::Value& entry, const BeatTime& pos, size_t beatLength) const {
     auto* sample = new SampleObject();
     sample->beat = pos.beat;
     if (beatLength == 3) {
         sample->numerator = pos.numerator;
         sample->denominator = pos.denominator;
     }
-    sample->frac = static_cast<float>(static_cast<double>(sample->numerator) / static_cast<double>(sample->denominator));
+    sample->frac =
+        static_cast<float>(static_cast<double>(sample->numerator) / static_cast<double>(sample->denominator));
     sample->soundName = getString(entry, "sound");
     int32_t value = 0;
-    if (getInt(entry, "offset", value))
-        sample->offset = value;
-    if (getInt(entry, "vol", value))
-        sample->volume = static_cast<uint8_t>(value);
+    if (getInt(entry, "offset", value)) sample->offset = value;
+    if (getInt(entry, "vol", value)) sample->volume = static_cast<uint8_t>(value);
     return sample;
 }
 
-HitObject* ParserVC::createNote(const rapidjson::Value& entry, int32_t type) const
-{
+HitObject* ParserVC::createNote(const rapidjson::Value& entry, int32_t type) const {
     int32_t value = 0;
     if (mask_ & ChartMode::Key) {
-        if (!getInt(entry, "column", value))
-            return nullptr;
+        if (!getInt(entry, "column", value)) return nullptr;
         auto* note = new HitObjectMania();
         note->setColumn(static_cast<uint8_t>(value));
         return note;
     }
     if (mask_ & ChartMode::Pad) {
-        if (!getInt(entry, "index", value))
-            return nullptr;
+        if (!getInt(entry, "index", value)) return nullptr;
         auto startCell = static_cast<uint8_t>(value);
         uint8_t endCell = getInt(entry, "endindex", value) ? static_cast<uint8_t>(value) : 0;
-        if (startCell > 15 || endCell > 15)
-            return nullptr;
+        if (startCell > 15 || endCell > 15) return nullptr;
         auto* note = new HitObjectPad();
         note->startCell = startCell;
         note->endCell = endCell;
@@ -192,16 +159,14 @@ HitObject* ParserVC::createNote(const rapidjson::Value& entry, int32_t type) con
     if (mask_ & ChartMode::Taiko) {
         int32_t style = 0;
         if (getInt(entry, "style", value)) {
-            if (static_cast<uint32_t>(value) > 7)
-                return nullptr;
+            if (static_cast<uint32_t>(value) > 7) return nullptr;
             style = value;
         }
         auto* note = new HitObjectTaiko();
         int32_t hits = 0;
         getInt(entry, "hits", hits);
         note->setType(style == 7 ? 9 : style + 1, hits);
-        if (getInt(entry, "column", value))
-            note->setColumn(value);
+        if (getInt(entry, "column", value)) note->setColumn(value);
         return note;
     }
     if (mask_ & ChartMode::Catch) {
@@ -210,12 +175,10 @@ HitObject* ParserVC::createNote(const rapidjson::Value& entry, int32_t type) con
             note->flags = NoteFlag::Spinner;
             return note;
         }
-        if (!getInt(entry, "x", value) || static_cast<uint32_t>(value) > 512)
-            return nullptr;
+        if (!getInt(entry, "x", value) || static_cast<uint32_t>(value) > 512) return nullptr;
         int32_t endX = 0;
         if (getInt(entry, "endx", endX)) {
-            if (static_cast<uint32_t>(endX) > 512)
-                return nullptr;
+            if (static_cast<uint32_t>(endX) > 512) return nullptr;
             auto* slide = new HitObjectCatchSlide();
             slide->flags = NoteFlag::CatchSlide;
             slide->x = value;
@@ -229,25 +192,20 @@ HitObject* ParserVC::createNote(const rapidjson::Value& entry, int32_t type) con
     return new HitObject();
 }
 
-void ParserVC::readNote(const rapidjson::Value& entry)
-{
+void ParserVC::readNote(const rapidjson::Value& entry) {
     int32_t type = noteType(entry);
     const rapidjson::Value* beat = getMember(entry, "beat");
     BeatTime pos;
     size_t length = 0;
-    if (!beat || !readBeat(*beat, pos, length))
-        return;
+    if (!beat || !readBeat(*beat, pos, length)) return;
     if (type == 1) {
         const rapidjson::Value* sound = getMember(entry, "sound");
-        if (sound && sound->IsString())
-            samples_->push_back(createSample(entry, pos, length));
+        if (sound && sound->IsString()) samples_->push_back(createSample(entry, pos, length));
         return;
     }
-    if (!notes_)
-        return;
+    if (!notes_) return;
     HitObject* note = createNote(entry, type);
-    if (!note)
-        return;
+    if (!note) return;
     note->start.pos = pos;
     const rapidjson::Value* endBeat = getMember(entry, "endbeat");
     BeatTime endPos;
@@ -257,39 +215,32 @@ void ParserVC::readNote(const rapidjson::Value& entry)
         note->flags = (note->flags & ~(NoteFlag::Tap | NoteFlag::Hold)) | NoteFlag::Hold;
     }
     const rapidjson::Value* sound = getMember(entry, "sound");
-    if (sound && sound->IsString())
-        note->soundName.assign(sound->GetString(), sound->GetStringLength());
+    if (sound && sound->IsString()) note->soundName.assign(sound->GetString(), sound->GetStringLength());
     int32_t volume = 0;
-    if (getInt(entry, "vol", volume))
-        note->volume = static_cast<uint8_t>(volume);
+    if (getInt(entry, "vol", volume)) note->volume = static_cast<uint8_t>(volume);
     notes_->push_back(note);
 }
 
-void ParserVC::readKeySound(const rapidjson::Value& entry)
-{
+void ParserVC::readKeySound(const rapidjson::Value& entry) {
     const rapidjson::Value* beat = getMember(entry, "beat");
     const rapidjson::Value* sound = getMember(entry, "sound");
     BeatTime pos;
     size_t length = 0;
-    if (!beat || !sound || !sound->IsString() || !readBeat(*beat, pos, length))
-        return;
+    if (!beat || !sound || !sound->IsString() || !readBeat(*beat, pos, length)) return;
     samples_->push_back(createSample(entry, pos, length));
 }
 
 namespace {
 
-double fractionOf(const BeatTime& pos)
-{
+double fractionOf(const BeatTime& pos) {
     return pos.denominator == 0 ? 0.0 : static_cast<double>(pos.numerator) / static_cast<double>(pos.denominator);
 }
 
 }  // namespace
 
-void ParserVC::finish()
-{
+void ParserVC::finish() {
     updateTimePoints(*timePoints_);
-    if (timePoints_->empty())
-        return;
+    if (timePoints_->empty()) return;
     const TimePointList& points = *timePoints_;
     if (notes_) {
         std::stable_sort(notes_->begin(), notes_->end(), HitObject::lessByPosition);

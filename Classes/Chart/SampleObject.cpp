@@ -1,7 +1,6 @@
 #include "SampleObject.h"
 
-SampleObject* SampleObject::clone() const
-{
+SampleObject* SampleObject::clone() const {
     auto* copy = new SampleObject();
     copy->soundName = soundName;
     copy->soundPath = soundPath;
@@ -14,9 +13,7 @@ SampleObject* SampleObject::clone() const
     return copy;
 }
 
-void deleteSamples(SampleList& samples)
-{
-    for (SampleObject* s : samples)
-        delete s;
+void deleteSamples(SampleList& samples) {
+    for (SampleObject* s : samples) delete s;
     samples.clear();
 }

@@ -14,8 +14,7 @@ struct ScanTime {
     int64_t seconds = 0;
     int64_t nanoseconds = 0;
 
-    bool operator<(const ScanTime& other) const
-    {
+    bool operator<(const ScanTime& other) const {
         return seconds != other.seconds ? seconds < other.seconds : nanoseconds < other.nanoseconds;
     }
 };

@@ -6,11 +6,11 @@
 // One tempo section: from its beat position on, one beat lasts msPerBeat.
 class TimePoint : public BeatTime {
 public:
-    double start = 0.0;         // ms at which the section starts
-    double position = 0.0;      // fraction of a beat beyond the whole beat, as a double
+    double start = 0.0;     // ms at which the section starts
+    double position = 0.0;  // fraction of a beat beyond the whole beat, as a double
     double msPerBeat = 0.0;
-    double multiplier = 1.0;    // scroll multiplier
-    float signature = 4.0f;     // beats per measure
+    double multiplier = 1.0;  // scroll multiplier
+    float signature = 4.0f;   // beats per measure
 
     TimePoint() = default;
     TimePoint(const TimePoint&) = default;
@@ -28,7 +28,7 @@ public:
 
 class TimePointOsu : public TimePoint {
 public:
-    bool inherited = false;       // takes its tempo from the governing uninherited section
+    bool inherited = false;  // takes its tempo from the governing uninherited section
     double baseMsPerBeat = 0.0;
     bool omitFirstBarLine = false;
 

@@ -100,7 +100,4 @@ protected:
 int estimateLevel(const VtChart* chart, double* raw);
 
 // The folder of a chart path, with a trailing '/'.
-inline std::string chartFolderOf(const std::string& path)
-{
-    return FileSystemUtil::getParentDirectory(path);
-}
+inline std::string chartFolderOf(const std::string& path) { return FileSystemUtil::getParentDirectory(path); }

@@ -17,23 +17,22 @@ double orIfNaN(double value, double fallback) { return std::isnan(value) ? fallb
 }  // namespace
 
 AudioClockSync::AudioClockSync(TrackPosition* track, double timeUnit)
-    : track_(track), syncTime_(kNaN), lastRaw_(kNaN), resetRaw_(kNaN), timeUnit_(timeUnit),
-      high_(timeUnit), tolerance_(std::isnan(timeUnit) ? 16.666666666666668
-                                                       : std::max(16.666666666666668, timeUnit)) {
-    Logger::getInstance()->debug("Audio", "Audio time unit: %.3f, sync target: [%+.3f,%+.3f]\xC2\xB1%.3f",
-                                 timeUnit_, low_, high_, tolerance_);
+    : track_(track), syncTime_(kNaN), lastRaw_(kNaN), resetRaw_(kNaN), timeUnit_(timeUnit), high_(timeUnit),
+      tolerance_(std::isnan(timeUnit) ? 16.666666666666668 : std::max(16.666666666666668, timeUnit)) {
+    Logger::getInstance()->debug("Audio", "Audio time unit: %.3f, sync target: [%+.3f,%+.3f]\xC2\xB1%.3f", timeUnit_,
+                                 low_, high_, tolerance_);
 }
 
 AudioClockSync::~AudioClockSync() {
-    Logger::getInstance()->debug(
-        "Audio", "+desync: %.3f, -desync: %.3f, *desync: %.3f, resync count: %u, net desync: %.3f",
-        plusDesync_, minusDesync_, stretchDesync_, resyncCount_, netDesync_);
+    Logger::getInstance()->debug("Audio",
+                                 "+desync: %.3f, -desync: %.3f, *desync: %.3f, resync count: %u, net desync: %.3f",
+                                 plusDesync_, minusDesync_, stretchDesync_, resyncCount_, netDesync_);
 }
 
 void AudioClockSync::reset() {
     Logger::getInstance()->debug(
-        "Audio", "Manual reset, run time: %.3f, raw audio time: %.3f, resync count: %u, net desync: %.3f",
-        runTime_, lastRaw_, resyncCount_, netDesync_);
+        "Audio", "Manual reset, run time: %.3f, raw audio time: %.3f, resync count: %u, net desync: %.3f", runTime_,
+        lastRaw_, resyncCount_, netDesync_);
     syncTime_ = 0;
     runTime_ = 0;
     previousFlags_ = PlayState::Idle;
@@ -56,8 +55,7 @@ void AudioClockSync::update(int32_t F, double ms) {
     } else if (raw <= lastRaw_ - 1 || std::isnan(lastRaw_)) {
         snapped = true;
         Logger* log = Logger::getInstance();
-        log->debug("Audio", "+desync: %.3f, -desync: %.3f, *desync: %.3f", plusDesync_, minusDesync_,
-                   stretchDesync_);
+        log->debug("Audio", "+desync: %.3f, -desync: %.3f, *desync: %.3f", plusDesync_, minusDesync_, stretchDesync_);
         log->debug("Audio", "Auto reset, run time: %.3f, raw audio time: %.3f", runTime_, raw);
     }
     if (snapped) {

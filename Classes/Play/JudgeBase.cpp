@@ -45,8 +45,7 @@ void JudgeBase::reset() {
 bool isLongNote(const HitObject* note) { return (note->flags & NoteFlag::Hold) != 0; }
 
 bool isHeld(const HitObject* note) {
-    return isLongNote(note) &&
-           (note->judgeBits & (JudgeState::Judged | JudgeState::Finished)) == JudgeState::Judged;
+    return isLongNote(note) && (note->judgeBits & (JudgeState::Judged | JudgeState::Finished)) == JudgeState::Judged;
 }
 
 int countWindows(int32_t offset, const int32_t (&windows)[3], int32_t shift, bool earlyBit) {

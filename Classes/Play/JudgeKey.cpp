@@ -11,8 +11,7 @@ int JudgeKey::press(HitObject* note, int32_t t) {
     int32_t d = note->start.time - t;
     if (d > kEarlyLimit) return kJudgeNothing;
     int code = countWindows(d, kWindows, levelShift_, true);
-    if (code < kJudgeMiss && isLongNote(note))
-        note->holdDeadline = std::max(note->start.time, t) + kTickInterval;
+    if (code < kJudgeMiss && isLongNote(note)) note->holdDeadline = std::max(note->start.time, t) + kTickInterval;
     note->judgeBits |= JudgeState::Judged;
     if (code < kJudgeMiss) recordOffset(d);
     return code;
@@ -28,8 +27,7 @@ int JudgeKey::release(HitObject* note, int32_t t) {
 
 int JudgeKey::holdEnd(HitObject* note, int32_t t) {
     if (!isLongNote(note) || (note->judgeBits & JudgeState::Finished)) return kJudgeNothing;
-    if ((note->judgeBits & JudgeState::Judged) && t >= note->end.time)
-        note->judgeBits |= JudgeState::Finished;
+    if ((note->judgeBits & JudgeState::Judged) && t >= note->end.time) note->judgeBits |= JudgeState::Finished;
     if (t < note->holdDeadline) return kJudgeNothing;
     int64_t next = static_cast<int64_t>(note->holdDeadline) + kTickInterval;
     note->holdDeadline = next > note->end.time ? kNoDeadline : static_cast<int32_t>(next);

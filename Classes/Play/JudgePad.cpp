@@ -7,8 +7,7 @@
 
 int JudgePad::press(HitObject* note, int32_t t) {
     auto* pad = dynamic_cast<HitObjectPad*>(note);
-    if (!pad || !isLongNote(note) || (note->judgeBits & JudgeState::Judged))
-        return JudgeKey::press(note, t);
+    if (!pad || !isLongNote(note) || (note->judgeBits & JudgeState::Judged)) return JudgeKey::press(note, t);
     note->holdDeadline = std::max(note->start.time, t) + kTickInterval;
     pad->holdTime = t;
     note->judgeBits |= JudgeState::Judged;

@@ -115,8 +115,7 @@ bool PlayRecord::read(BinaryStream& stream, int32_t playMode) {
     }
     const int cellBytes = isCatch() ? kCatchCellBytes : kKeyCellBytes;
     int64_t remaining = remainingBytes(stream);
-    if (remaining >= 0 && static_cast<int64_t>(count) > remaining / cellBytes)
-        return refuse("more cells than data");
+    if (remaining >= 0 && static_cast<int64_t>(count) > remaining / cellBytes) return refuse("more cells than data");
     for (int32_t i = 0; i < count; ++i) {
         RecordCellBase* cell = newCell();
         cells_.push_back(cell);

@@ -66,8 +66,7 @@ std::unique_ptr<NoteScrollList> Processor::computePositions(const HitObjectList*
     std::vector<size_t> pending;
     size_t current = 0;
     auto nextStart = [&]() {
-        return current + 1 < segments.size() ? segments[current + 1].start
-                                             : std::numeric_limits<double>::infinity();
+        return current + 1 < segments.size() ? segments[current + 1].start : std::numeric_limits<double>::infinity();
     };
     // Ends that lie before the next segment take their position from the one being left.
     auto leaveSegment = [&]() {

@@ -60,8 +60,8 @@ void addBananas(CatchObjectList& list, const HitObjectOsu& spinner, SmallRandom&
         banana->flags = NoteFlag::CatchItem;
         banana->hitSound = 0x10;
         banana->start.pos.denominator = ProcessorCatch::kBananaSnap;
-        const int32_t time = k == 0 ? spinner.start.time
-                                    : static_cast<int32_t>(spinner.start.time + static_cast<double>(i) * d / k);
+        const int32_t time =
+            k == 0 ? spinner.start.time : static_cast<int32_t>(spinner.start.time + static_cast<double>(i) * d / k);
         addObject(list, banana, time);
     }
 }
@@ -130,8 +130,8 @@ std::unique_ptr<CatchObjectList> ProcessorCatch::buildNotes(const HitObjectList&
         return nullptr;
     }
     const uint32_t n = static_cast<uint32_t>(chartNotes.size());
-    const uint32_t seed = (n * 65536u) ^ static_cast<uint32_t>(static_cast<int64_t>(n + 0.5772156649015329)) ^
-                          0xca7cbea7u;
+    const uint32_t seed =
+        (n * 65536u) ^ static_cast<uint32_t>(static_cast<int64_t>(n + 0.5772156649015329)) ^ 0xca7cbea7u;
     SmallRandom random(seed);
     auto list = std::make_unique<CatchObjectList>();
     for (HitObject* note : chartNotes) {

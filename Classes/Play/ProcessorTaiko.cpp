@@ -24,8 +24,7 @@ std::unique_ptr<TaikoNotePosition> makeRecord(HitObjectTaiko* note, double start
     record->speed = speed;
     record->note = note;
     record->taikoType = ProcessorTaiko::getNoteType(note);
-    if (isBalloon(record->taikoType))
-        record->balloonDuration = static_cast<float>(note->end.time - note->start.time);
+    if (isBalloon(record->taikoType)) record->balloonDuration = static_cast<float>(note->end.time - note->start.time);
     return record;
 }
 
@@ -71,8 +70,9 @@ std::vector<std::unique_ptr<HitObjectTaiko>> ProcessorTaiko::buildNotes(const Hi
     return notes;
 }
 
-std::unique_ptr<TaikoPositionList> ProcessorTaiko::buildPositions(
-    const std::vector<std::unique_ptr<HitObjectTaiko>>* notes, bool reset, uint32_t* counter) {
+std::unique_ptr<TaikoPositionList>
+ProcessorTaiko::buildPositions(const std::vector<std::unique_ptr<HitObjectTaiko>>* notes, bool reset,
+                               uint32_t* counter) {
     if (!notes || !segments_ || segments_->empty()) return nullptr;
     if (counter) {
         for (const auto& note : *notes)
@@ -86,8 +86,8 @@ std::unique_ptr<TaikoPositionList> ProcessorTaiko::buildPositions(
         for (const auto& note : *notes) plain.push_back(note.get());
         std::unique_ptr<NoteScrollList> base = computePositions(&plain, reset);
         for (const NoteScrollPosition& record : *base)
-            result->push_back(makeRecord(static_cast<HitObjectTaiko*>(record.note), record.start,
-                                         record.startPosition, record.endPosition, record.speed));
+            result->push_back(makeRecord(static_cast<HitObjectTaiko*>(record.note), record.start, record.startPosition,
+                                         record.endPosition, record.speed));
     } else {
         const SpeedSegmentList& segments = *segments_;
         size_t current = 0;
@@ -152,7 +152,6 @@ std::unique_ptr<TaikoPositionList> ProcessorTaiko::buildBarLines(double chartEnd
             first = false;
         }
     }
-    std::stable_sort(bars->begin(), bars->end(),
-                     [](const auto& x, const auto& y) { return x->appear < y->appear; });
+    std::stable_sort(bars->begin(), bars->end(), [](const auto& x, const auto& y) { return x->appear < y->appear; });
     return bars;
 }

@@ -18,7 +18,7 @@ struct TaikoNotePosition {
     int32_t drawOrder = 0;           // notes still to come
     float balloonDuration = 0;       // end - start for balloons
     int32_t taikoType = -1;
-    float appear = 0;                // time at which the record enters the lane
+    float appear = 0;  // time at which the record enters the lane
 };
 
 using TaikoPositionList = std::vector<std::unique_ptr<TaikoNotePosition>>;

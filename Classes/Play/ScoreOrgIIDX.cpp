@@ -60,8 +60,7 @@ void ScoreOrgIIDX::addResult(int code) {
 }
 
 float ScoreOrgIIDX::computeAccuracy() {
-    return storeAccuracy(counters_[0] * 1000 + counters_[1] * 500 + counters_[2] * 200 +
-                         counters_[3] * 130);
+    return storeAccuracy(counters_[0] * 1000 + counters_[1] * 500 + counters_[2] * 200 + counters_[3] * 130);
 }
 
 uint32_t ScoreOrgIIDX::getCount(int code) { return classCounterOf(counters_, code); }

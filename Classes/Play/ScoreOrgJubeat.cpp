@@ -70,8 +70,7 @@ void ScoreOrgJubeat::finish() {
 uint32_t ScoreOrgJubeat::getScore() { return score_.toUInt32(DEC_ROUND_HALF_UP); }
 
 float ScoreOrgJubeat::computeAccuracy() {
-    return storeAccuracy(counters_[0] * 1000 + counters_[1] * 750 + counters_[2] * 400 +
-                         counters_[3] * 100);
+    return storeAccuracy(counters_[0] * 1000 + counters_[1] * 750 + counters_[2] * 400 + counters_[3] * 100);
 }
 
 uint32_t ScoreOrgJubeat::getCount(int code) { return classCounterOf(counters_, code); }

@@ -25,20 +25,17 @@ EVP_CIPHER_CTX* copyOf(const EVP_CIPHER_CTX* source) {
 EVP_CIPHER_CTX* prepared(const EVP_CIPHER* cipher, const std::string& key, bool encrypt) {
     Context ctx(EVP_CIPHER_CTX_new());
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, keyBytes, nullptr, encrypt) != 1)
-        throw -1;
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, keyBytes, nullptr, encrypt) != 1) throw -1;
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
     return ctx.release();
 }
 
 // Runs whole blocks through a working copy of a prepared context, so that the
 // prepared one is only read and can serve several callers at once.
-bool runBlocks(const EVP_CIPHER_CTX* preparedContext, const unsigned char* in, size_t length,
-               unsigned char* out) {
+bool runBlocks(const EVP_CIPHER_CTX* preparedContext, const unsigned char* in, size_t length, unsigned char* out) {
     Context work(copyOf(preparedContext));
     int written = 0;
-    return work && EVP_CipherUpdate(work.get(), out, &written, in, int(length)) == 1 &&
-           size_t(written) == length;
+    return work && EVP_CipherUpdate(work.get(), out, &written, in, int(length)) == 1 && size_t(written) == length;
 }
 
 }  // namespace
@@ -79,10 +76,22 @@ AESUtil::AESNode::~AESNode() {
 AESUtil::AESEncryptor::AESEncryptor(const std::string& key) {
     const EVP_CIPHER* cipher = nullptr;
     switch (key.size()) {
-    case 16: cipher = EVP_aes_128_ecb(); node_.Nk = 4; node_.Nr = 10; break;
-    case 24: cipher = EVP_aes_192_ecb(); node_.Nk = 6; node_.Nr = 12; break;
-    case 32: cipher = EVP_aes_256_ecb(); node_.Nk = 8; node_.Nr = 14; break;
-    default: throw -1;
+        case 16:
+            cipher = EVP_aes_128_ecb();
+            node_.Nk = 4;
+            node_.Nr = 10;
+            break;
+        case 24:
+            cipher = EVP_aes_192_ecb();
+            node_.Nk = 6;
+            node_.Nr = 12;
+            break;
+        case 32:
+            cipher = EVP_aes_256_ecb();
+            node_.Nk = 8;
+            node_.Nr = 14;
+            break;
+        default: throw -1;
     }
     node_.encryptContext = prepared(cipher, key, true);
     node_.decryptContext = prepared(cipher, key, false);
@@ -99,11 +108,9 @@ std::unique_ptr<AESUtil::AESResult> AESUtil::AESEncryptor::encrypt(const std::st
 }
 
 std::string AESUtil::AESEncryptor::decrypt(const AESResult* result) const {
-    if (!result || !result->data() || result->length() == 0 || result->length() % blockSize != 0)
-        return {};
+    if (!result || !result->data() || result->length() == 0 || result->length() % blockSize != 0) return {};
     std::string plain(size_t(result->length()), '\0');
-    if (!runBlocks(node_.decryptContext, result->data(), plain.size(),
-                   reinterpret_cast<unsigned char*>(plain.data())))
+    if (!runBlocks(node_.decryptContext, result->data(), plain.size(), reinterpret_cast<unsigned char*>(plain.data())))
         return {};
     return plain;
 }

@@ -7,8 +7,7 @@ AESUtil* AESUtil::getInstance() { return InstanceSlot<AESUtil>::get(); }
 
 void AESUtil::destroyInstance() { InstanceSlot<AESUtil>::release(); }
 
-std::map<std::string, std::unique_ptr<AESUtil::AESEncryptor>>::iterator AESUtil::addKey(
-    const std::string& key) {
+std::map<std::string, std::unique_ptr<AESUtil::AESEncryptor>>::iterator AESUtil::addKey(const std::string& key) {
     auto encryptor = std::make_unique<AESEncryptor>(key);  // throws -1 for a bad length
     const std::string digest = MD5Generator::getInstance()->digestString(key).toHex();
     std::lock_guard<std::mutex> lock(mutex_);

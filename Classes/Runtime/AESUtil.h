@@ -6,8 +6,7 @@
 #include <string>
 
 struct evp_cipher_ctx_st;
-template <class T>
-class InstanceSlot;
+template<class T> class InstanceSlot;
 
 // AES (FIPS-197) in electronic-codebook mode with zero padding, for the
 // signed requests of the online service. One prepared key schedule is kept

@@ -82,8 +82,7 @@ bool unpackFile(unzFile archive, const std::string& name, const std::string& ful
         }
         if (got == 0) break;
         if (std::fwrite(buffer, 1, size_t(got), out) != size_t(got)) {
-            log().error("Zip", "can not write destination file %s, error code is %d", name.c_str(),
-                        std::ferror(out));
+            log().error("Zip", "can not write destination file %s, error code is %d", name.c_str(), std::ferror(out));
             ok = false;
             break;
         }
@@ -109,15 +108,13 @@ bool isEmptyArchive(const std::string& zipPath) {
     unsigned char record[22];
     const bool whole = std::fread(record, 1, sizeof record, f) == sizeof record;
     std::fclose(f);
-    return whole && record[0] == 'P' && record[1] == 'K' && record[2] == 5 && record[3] == 6 &&
-           record[10] == 0 && record[11] == 0;
+    return whole && record[0] == 'P' && record[1] == 'K' && record[2] == 5 && record[3] == 6 && record[10] == 0 &&
+           record[11] == 0;
 }
 
 }  // namespace
 
-bool makeDirectory(const std::string& path) {
-    return mkdir(path.c_str(), 0775) == 0 || errno == EEXIST;
-}
+bool makeDirectory(const std::string& path) { return mkdir(path.c_str(), 0775) == 0 || errno == EEXIST; }
 
 bool unzip(const std::string& zipPath, const std::string& destDir) {
     Archive archive(unzOpen64(zipPath.c_str()));
@@ -139,8 +136,8 @@ bool unzip(const std::string& zipPath, const std::string& destDir) {
     for (uint64_t i = 0; i < global.number_entry; ++i) {
         char nameBuffer[nameBufferSize];
         unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(archive.get(), &info, nameBuffer, sizeof nameBuffer, nullptr, 0,
-                                    nullptr, 0) != UNZ_OK ||
+        if (unzGetCurrentFileInfo64(archive.get(), &info, nameBuffer, sizeof nameBuffer, nullptr, 0, nullptr, 0) !=
+                UNZ_OK ||
             info.size_filename >= nameBufferSize) {
             log().error("Zip", "can not read file info");
             return false;

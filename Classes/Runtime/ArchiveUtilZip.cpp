@@ -27,8 +27,8 @@ bool addEntry(::zipFile archive, const std::string& sourcePath, const std::strin
     File source(std::fopen(sourcePath.c_str(), "rb"));
     if (!source) return false;
     zip_fileinfo info{};
-    if (zipOpenNewFileInZip64(archive, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                              Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) != ZIP_OK)
+    if (zipOpenNewFileInZip64(archive, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0) != ZIP_OK)
         return false;
     char buffer[copyBufferSize];
     for (;;) {

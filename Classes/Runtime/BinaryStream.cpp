@@ -5,8 +5,7 @@
 #include <new>
 
 BinaryStream::BinaryStream(std::istream* in, std::ostream* out, int byteOrder)
-    : in_(in), out_(out), byteOrder_(byteOrder),
-      swap_(byteOrder != 0 && byteOrder != nativeOrder) {}
+    : in_(in), out_(out), byteOrder_(byteOrder), swap_(byteOrder != 0 && byteOrder != nativeOrder) {}
 
 bool BinaryStream::inputFailed() const { return !in_ || in_->fail(); }
 bool BinaryStream::outputFailed() const { return !out_ || out_->fail(); }

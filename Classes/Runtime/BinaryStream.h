@@ -77,15 +77,13 @@ private:
     bool get(void* data, size_t length);
     void swapIfNeeded(unsigned char* bytes, size_t length) const;
 
-    template <typename T>
-    void putNumber(T v) {
+    template<typename T> void putNumber(T v) {
         unsigned char bytes[sizeof(T)];
         __builtin_memcpy(bytes, &v, sizeof(T));
         swapIfNeeded(bytes, sizeof(T));
         put(bytes, sizeof(T));
     }
-    template <typename T>
-    T getNumber() {
+    template<typename T> T getNumber() {
         unsigned char bytes[sizeof(T)];
         if (!get(bytes, sizeof(T))) return T(0);
         swapIfNeeded(bytes, sizeof(T));

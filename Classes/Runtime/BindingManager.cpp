@@ -11,7 +11,6 @@
 
 namespace {
 
-
 std::string memberName(int row) { return "keyFor" + std::to_string(row); }
 
 }  // namespace
@@ -30,7 +29,8 @@ BindingManager::~BindingManager() { save(); }
 void BindingManager::load() {
     std::lock_guard<std::recursive_mutex> lock(configMutex);
     ConfigDocument* doc = ConfigDocument::getInstance();
-    for (int row = 0; row < kRowCount; ++row) doc->getIntArray(memberName(row).c_str(), _rows[row].data(), kRowSizes[row], 0);
+    for (int row = 0; row < kRowCount; ++row)
+        doc->getIntArray(memberName(row).c_str(), _rows[row].data(), kRowSizes[row], 0);
 }
 
 void BindingManager::save() {

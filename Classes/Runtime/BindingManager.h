@@ -3,8 +3,7 @@
 #include <memory>
 #include <vector>
 
-template <class T>
-class InstanceSlot;
+template<class T> class InstanceSlot;
 
 // The player's key bindings: fifteen rows of key codes, one per play layout,
 // one code per lane (0 = unbound). The rows live in the configuration

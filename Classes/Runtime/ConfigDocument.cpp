@@ -105,8 +105,10 @@ void ConfigDocument::set(const char* name, rapidjson::Value& value) {
     // Later members of the same name would shadow nothing but still be
     // written; keep only the first.
     for (auto it = first + 1; it != _document.MemberEnd();) {
-        if (it->name == first->name) it = _document.EraseMember(it);
-        else ++it;
+        if (it->name == first->name)
+            it = _document.EraseMember(it);
+        else
+            ++it;
     }
 }
 

@@ -124,8 +124,7 @@ int mergeFolder(const std::string& dst, const std::string& src, bool overwrite, 
     return result;
 }
 
-int importArchive(const std::string& archive, const std::string& destRoot, bool retryNumbered,
-                  bool subfolderByName) {
+int importArchive(const std::string& archive, const std::string& destRoot, bool retryNumbered, bool subfolderByName) {
     std::string dest = Util::normalizePath(destRoot, true);
     if (dest.empty()) return -2;
     if (subfolderByName) {
@@ -152,8 +151,7 @@ int importArchive(const std::string& archive, const std::string& destRoot, bool 
 }
 
 int installSkinArchive(const std::string& archive) {
-    return importArchive(archive, GlobalConfigBase::getPath(GlobalConfigBase::kSkinFolder), true,
-                         true);
+    return importArchive(archive, GlobalConfigBase::getPath(GlobalConfigBase::kSkinFolder), true, true);
 }
 
 }  // namespace FileSystemUtil

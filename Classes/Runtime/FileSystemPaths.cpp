@@ -51,9 +51,7 @@ std::string getParentDirectory(const std::string& path) {
     return p.substr(0, slash + 1);
 }
 
-bool isPackageFile(const std::string& path) {
-    return extensionIn(path, {".zip", ".osz", ".vcz", ".vcb"});
-}
+bool isPackageFile(const std::string& path) { return extensionIn(path, {".zip", ".osz", ".vcz", ".vcb"}); }
 
 bool isChartFile(const std::string& path) {
     return extensionIn(path, {".osu", ".sm", ".bms", ".bme", ".pms", ".bml", ".vc", ".tja"});
@@ -62,11 +60,16 @@ bool isChartFile(const std::string& path) {
 void sanitizeFileName(std::string& name) {
     for (char& c : name) {
         switch (c) {
-        case '"': case '%': case '*': case '/': case '<': case '>': case '?': case '\\': case '|':
-            c = '_';
-            break;
-        default:
-            break;
+            case '"':
+            case '%':
+            case '*':
+            case '/':
+            case '<':
+            case '>':
+            case '?':
+            case '\\':
+            case '|': c = '_'; break;
+            default: break;
         }
     }
 }

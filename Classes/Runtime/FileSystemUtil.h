@@ -28,9 +28,7 @@ std::string getLastComponent(const std::string& path);
 // "/a/b/" for "/a/b/c" and "/a/b/c/"; empty for "/a" or a bare name.
 std::string getParentDirectory(const std::string& path);
 // folder + name, no separator added.
-inline std::string joinPath(const std::string& folder, const std::string& name) {
-    return folder + name;
-}
+inline std::string joinPath(const std::string& folder, const std::string& name) { return folder + name; }
 
 // Chart packs: ".zip", ".osz", ".vcz", ".vcb".
 bool isPackageFile(const std::string& path);
@@ -65,8 +63,7 @@ int mergeFolder(const std::string& dst, const std::string& src, bool overwrite, 
 // succeeded, so a failed import leaves the destination as it was. On success
 // the archive file is deleted. 0 or -2. retryNumbered is kept for callers;
 // the fresh sibling folder already gets the first free number.
-int importArchive(const std::string& archive, const std::string& destRoot, bool retryNumbered,
-                  bool subfolderByName);
+int importArchive(const std::string& archive, const std::string& destRoot, bool retryNumbered, bool subfolderByName);
 // Installs a skin package into the skin folder: "Blue.vsz" lands in "skin/Blue/".
 int installSkinArchive(const std::string& archive);
 

@@ -59,8 +59,7 @@ void GlobalCache::purgeDue() {
     }
 }
 
-void GlobalCache::store(const char* key, void* object, std::function<void(void*)> destroy, int kind,
-                        int ttlSeconds) {
+void GlobalCache::store(const char* key, void* object, std::function<void(void*)> destroy, int kind, int ttlSeconds) {
     time_t expiry = clock() + ttlSeconds;
     auto it = _entries.find(key);
     if (it == _entries.end()) {

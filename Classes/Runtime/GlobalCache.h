@@ -8,8 +8,7 @@
 
 #include "Cacheable.h"
 
-template <class T>
-class InstanceSlot;
+template<class T> class InstanceSlot;
 
 // Main-thread cache with three jobs: objects kept under string keys for a
 // lifetime, the delayed purge of Cacheable panes and loaders, and the stage
@@ -29,16 +28,13 @@ public:
 
     // Inserts or replaces. A replaced owned object is deleted unless it is the
     // same object; the entry keeps the kind it was first inserted with.
-    template <class T>
-    void setObject(const char* key, T* object, int kind, int ttlSeconds) {
-        store(key, object, [](void* p) { delete static_cast<T*>(p); }, kind, ttlSeconds);
+    template<class T> void setObject(const char* key, T* object, int kind, int ttlSeconds) {
+        store(
+            key, object, [](void* p) { delete static_cast<T*>(p); }, kind, ttlSeconds);
     }
     // The entry's object, expired or not, until a purge removes it.
     void* getObject(const char* key) const;
-    template <class T>
-    T* getObject(const char* key) const {
-        return static_cast<T*>(getObject(key));
-    }
+    template<class T> T* getObject(const char* key) const { return static_cast<T*>(getObject(key)); }
     void removeObject(const char* key);
     void touch(const char* key, int ttlSeconds);
 

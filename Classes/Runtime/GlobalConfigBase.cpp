@@ -17,7 +17,6 @@ std::recursive_mutex configMutex;
 
 namespace {
 
-
 constexpr int kFileQueue = 2;
 constexpr size_t kTokenLength = 32;
 constexpr int kBadToken = -6;

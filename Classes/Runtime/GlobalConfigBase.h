@@ -8,8 +8,7 @@
 // it again (a synchronous save among them).
 extern std::recursive_mutex configMutex;
 
-template <class T>
-class InstanceSlot;
+template<class T> class InstanceSlot;
 
 // Every user setting, loaded once from "config.json" in the writable folder and
 // written back whole: on the file-output task queue when a screen asks, and

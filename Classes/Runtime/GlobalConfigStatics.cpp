@@ -7,26 +7,35 @@
 
 std::string GlobalConfigBase::getPath(int id) {
     switch (id) {
-    case kSongFolder: return platform::writableFolder() + "beatmap/";
-    case kPendingFolder: return platform::writableFolder() + "pending/";
-    case kTestFolder: return platform::writableFolder() + "test/";
-    case kFailFolder: return platform::writableFolder() + "fail/";
-    case kSkinFolder: return platform::writableFolder() + "skin/";
-    case kLogFolder: return platform::temporaryFolder() + "log/";
-    case kTemporaryFolder: return platform::temporaryFolder();
-    case kBufferFolder: return platform::temporaryFolder() + ".buffer/";
-    case kCacheFolder: return platform::cacheFolder() + "cache/";
-    case kScreenshotFolder: return platform::writableFolder() + "screenshot/";
-    case kReplayFolder: return platform::writableFolder() + "replay/";
-    case kExportFolder: return platform::writableFolder() + "export/";
-    default: return platform::writableFolder();
+        case kSongFolder: return platform::writableFolder() + "beatmap/";
+        case kPendingFolder: return platform::writableFolder() + "pending/";
+        case kTestFolder: return platform::writableFolder() + "test/";
+        case kFailFolder: return platform::writableFolder() + "fail/";
+        case kSkinFolder: return platform::writableFolder() + "skin/";
+        case kLogFolder: return platform::temporaryFolder() + "log/";
+        case kTemporaryFolder: return platform::temporaryFolder();
+        case kBufferFolder: return platform::temporaryFolder() + ".buffer/";
+        case kCacheFolder: return platform::cacheFolder() + "cache/";
+        case kScreenshotFolder: return platform::writableFolder() + "screenshot/";
+        case kReplayFolder: return platform::writableFolder() + "replay/";
+        case kExportFolder: return platform::writableFolder() + "export/";
+        default: return platform::writableFolder();
     }
 }
 
 const char* GlobalConfigBase::getLanguageName(int index) {
     static const char* const kNames[kLanguageCount] = {
-        "English", "简体中文", "繁體中文", "日本語", "español(Spanish)", "Deutsch(German)",
-        "ไทย(Thai)", "русский(Russian)", "français(French)", "한국의(Korean)", "български(Bulgarian)",
+        "English",
+        "简体中文",
+        "繁體中文",
+        "日本語",
+        "español(Spanish)",
+        "Deutsch(German)",
+        "ไทย(Thai)",
+        "русский(Russian)",
+        "français(French)",
+        "한국의(Korean)",
+        "български(Bulgarian)",
     };
     return index >= 0 && index < kLanguageCount ? kNames[index] : "";
 }
@@ -52,9 +61,8 @@ int GlobalConfigBase::systemLanguageNumber() {
         const char* code;
         int number;
     } kNumbers[] = {
-        {"zh", 1}, {"tw", 15}, {"en", 0}, {"fr", 2},  {"it", 3},  {"de", 4},  {"es", 5},  {"nl", 6},
-        {"ru", 7}, {"kr", 8},  {"ja", 9}, {"hu", 10}, {"pt", 11}, {"ar", 12}, {"nb", 13}, {"pl", 14},
-        {"th", 16},
+        {"zh", 1}, {"tw", 15}, {"en", 0},  {"fr", 2},  {"it", 3},  {"de", 4},  {"es", 5},  {"nl", 6},  {"ru", 7},
+        {"kr", 8}, {"ja", 9},  {"hu", 10}, {"pt", 11}, {"ar", 12}, {"nb", 13}, {"pl", 14}, {"th", 16},
     };
     std::string code = platform::systemLanguage();
     for (const auto& entry : kNumbers)

@@ -30,8 +30,8 @@ Heartbeat::~Heartbeat() {
 int Heartbeat::request(int n) {
     const int first = _total + 1;
     if (_done == _total) {
-        scheduler()->schedule([this](float dt) { tick(dt); }, this, kTickInterval, cocos2d::kRepeatForever, 0.0f,
-                              false, kTickKey);
+        scheduler()->schedule([this](float dt) { tick(dt); }, this, kTickInterval, cocos2d::kRepeatForever, 0.0f, false,
+                              kTickKey);
     }
     if (n > 0) _total += n;
     return first;

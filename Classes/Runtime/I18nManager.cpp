@@ -11,7 +11,6 @@
 
 namespace {
 
-
 const char* const kLanguageFiles[GlobalConfigBase::kLanguageCount] = {
     "lang-en.json", "lang-zh.json", "lang-tw.json", "lang-ja.json", "lang-es.json", "lang-de.json",
     "lang-th.json", "lang-ru.json", "lang-fr.json", "lang-kr.json", "lang-bg.json",
@@ -23,7 +22,9 @@ I18nManager* I18nManager::getInstance() { return InstanceSlot<I18nManager>::get(
 
 void I18nManager::destroyInstance() { InstanceSlot<I18nManager>::release(); }
 
-std::string I18nManager::lookup(int id) { return InstanceSlot<I18nManager>::existing() ? InstanceSlot<I18nManager>::existing()->getString(id) : std::string(); }
+std::string I18nManager::lookup(int id) {
+    return InstanceSlot<I18nManager>::existing() ? InstanceSlot<I18nManager>::existing()->getString(id) : std::string();
+}
 
 std::string I18nManager::getString(int id) const {
     auto it = _texts.find(id);
@@ -42,8 +43,10 @@ bool I18nManager::addFile(const std::string& text, bool replace) {
         if (!it->value.IsString()) continue;
         int id = atoi(it->name.GetString());
         std::string value(it->value.GetString(), it->value.GetStringLength());
-        if (replace) _texts[id] = std::move(value);
-        else _texts.emplace(id, std::move(value));
+        if (replace)
+            _texts[id] = std::move(value);
+        else
+            _texts.emplace(id, std::move(value));
     }
     return true;
 }

@@ -2,8 +2,7 @@
 #include <map>
 #include <string>
 
-template <class T>
-class InstanceSlot;
+template<class T> class InstanceSlot;
 
 // Interface texts by numeric id: the English file first, then the file of the
 // configured language over it, so a text missing from a translation falls

@@ -4,8 +4,7 @@
 // (a later use creates a new one). Not locked: the first use and the release
 // happen on the main thread. A class with a private constructor names
 // InstanceSlot<itself> as a friend.
-template <class T>
-class InstanceSlot {
+template<class T> class InstanceSlot {
 public:
     static T* get() {
         if (!_instance) _instance = new T();

@@ -114,10 +114,15 @@ std::string JsonNode::toString() const {
     const rapidjson::Value& v = *_value;
     if (v.IsString()) return std::string(v.GetString(), v.GetStringLength());
     char buffer[64] = {};
-    if (v.IsInt()) snprintf(buffer, sizeof buffer, "%d", v.GetInt());
-    else if (v.IsUint()) snprintf(buffer, sizeof buffer, "%u", v.GetUint());
-    else if (v.IsInt64()) snprintf(buffer, sizeof buffer, "%jd", static_cast<intmax_t>(v.GetInt64()));
-    else if (v.IsUint64()) snprintf(buffer, sizeof buffer, "%ju", static_cast<uintmax_t>(v.GetUint64()));
-    else if (v.IsDouble()) snprintf(buffer, sizeof buffer, "%g", v.GetDouble());
+    if (v.IsInt())
+        snprintf(buffer, sizeof buffer, "%d", v.GetInt());
+    else if (v.IsUint())
+        snprintf(buffer, sizeof buffer, "%u", v.GetUint());
+    else if (v.IsInt64())
+        snprintf(buffer, sizeof buffer, "%jd", static_cast<intmax_t>(v.GetInt64()));
+    else if (v.IsUint64())
+        snprintf(buffer, sizeof buffer, "%ju", static_cast<uintmax_t>(v.GetUint64()));
+    else if (v.IsDouble())
+        snprintf(buffer, sizeof buffer, "%g", v.GetDouble());
     return buffer;
 }

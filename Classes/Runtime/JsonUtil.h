@@ -29,44 +29,37 @@ int asInt(const rapidjson::Value& value, int defaultValue);
 double asDouble(const rapidjson::Value& value, double defaultValue);
 const char* asString(const rapidjson::Value& value, const char* defaultValue);
 
-template <class... Names>
-const rapidjson::Value& getValue(const rapidjson::Value& value, Names... names) {
+template<class... Names> const rapidjson::Value& getValue(const rapidjson::Value& value, Names... names) {
     return findPath(value, {names...});
 }
 
-template <class... Names>
-int getInt(const rapidjson::Value& value, Names... names) {
+template<class... Names> int getInt(const rapidjson::Value& value, Names... names) {
     const rapidjson::Value& v = findPath(value, {names...});
     return v.IsInt() ? v.GetInt() : 0;
 }
 
-template <class... Names>
-std::string getString(const rapidjson::Value& value, Names... names) {
+template<class... Names> std::string getString(const rapidjson::Value& value, Names... names) {
     const rapidjson::Value& v = findPath(value, {names...});
     return v.IsString() ? std::string(v.GetString(), v.GetStringLength()) : std::string();
 }
 
-template <class... Names>
-uint64_t getUint64(const rapidjson::Value& value, Names... names) {
+template<class... Names> uint64_t getUint64(const rapidjson::Value& value, Names... names) {
     const rapidjson::Value& v = findPath(value, {names...});
     return v.IsUint64() ? v.GetUint64() : 0;
 }
 
-template <class... Names>
-bool getBool(const rapidjson::Value& value, Names... names) {
+template<class... Names> bool getBool(const rapidjson::Value& value, Names... names) {
     return findPath(value, {names...}).IsTrue();
 }
 
-template <class... Names>
-double getDouble(const rapidjson::Value& value, Names... names) {
+template<class... Names> double getDouble(const rapidjson::Value& value, Names... names) {
     const rapidjson::Value& v = findPath(value, {names...});
     return v.IsDouble() ? v.GetDouble() : 0;
 }
 
 // False unless the value at the path is an array; else fills out[0..n) with
 // the int items (0 for missing or other items).
-template <class... Names>
-bool getIntArray(const rapidjson::Value& value, int* out, int n, Names... names) {
+template<class... Names> bool getIntArray(const rapidjson::Value& value, int* out, int n, Names... names) {
     const rapidjson::Value& v = findPath(value, {names...});
     if (!v.IsArray()) return false;
     for (int i = 0; i < n; ++i) {

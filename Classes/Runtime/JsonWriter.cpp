@@ -42,8 +42,10 @@ void JsonWriter::writeDouble(const char* name, double value) {
     key(name);
     // JSON has no form for NaN or infinity; the pretty writer would leave the
     // key without a value and the whole text unreadable.
-    if (std::isfinite(value)) _writer.Double(value);
-    else _writer.Null();
+    if (std::isfinite(value))
+        _writer.Double(value);
+    else
+        _writer.Null();
 }
 
 void JsonWriter::writeString(const char* name, const char* text) {
@@ -51,8 +53,7 @@ void JsonWriter::writeString(const char* name, const char* text) {
     _writer.String(text);
 }
 
-template <class T>
-void JsonWriter::writeArray(const char* name, const T* values, size_t count) {
+template<class T> void JsonWriter::writeArray(const char* name, const T* values, size_t count) {
     if (!name) {
         for (size_t i = 0; i < count; ++i) _writer.Int64(static_cast<int64_t>(values[i]));
         return;
@@ -67,9 +68,7 @@ void JsonWriter::writeArray(const char* name, const T* values, size_t count) {
     _writer.RawValue(line.c_str(), line.size(), rapidjson::kArrayType);
 }
 
-void JsonWriter::writeIntArray(const char* name, const int* values, size_t count) {
-    writeArray(name, values, count);
-}
+void JsonWriter::writeIntArray(const char* name, const int* values, size_t count) { writeArray(name, values, count); }
 
 void JsonWriter::writeUintArray(const char* name, const unsigned* values, size_t count) {
     writeArray(name, values, count);

@@ -40,8 +40,7 @@ public:
 
 private:
     void key(const char* name);
-    template <class T>
-    void writeArray(const char* name, const T* values, size_t count);
+    template<class T> void writeArray(const char* name, const T* values, size_t count);
 
     rapidjson::StringBuffer _buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> _writer;

@@ -50,11 +50,10 @@ void Logger::destroyInstance() {
     delete gInstance.exchange(nullptr);
 }
 
-std::string Logger::fileNameFor(int year, int month, int day, int hour, int minute, int second,
-                                int offsetMinutes) {
+std::string Logger::fileNameFor(int year, int month, int day, int hour, int minute, int second, int offsetMinutes) {
     char name[32];
-    snprintf(name, sizeof name, "log-%.4d%.2d%.2dT%.2d%.2d%.2d%+.4d.txt", year, month, day, hour, minute,
-             second, offsetMinutes + (offsetMinutes / 60) * 40);
+    snprintf(name, sizeof name, "log-%.4d%.2d%.2dT%.2d%.2d%.2d%+.4d.txt", year, month, day, hour, minute, second,
+             offsetMinutes + (offsetMinutes / 60) * 40);
     return name;
 }
 
@@ -67,8 +66,8 @@ Logger::Logger() {
 
     DateParts start;
     TimeUtil::toLocalDate(TimeUtil::startTime(), start);
-    std::string path = folder + fileNameFor(start.year, start.month, start.day, start.hour, start.minute,
-                                            start.second, start.utcOffset);
+    std::string path = folder + fileNameFor(start.year, start.month, start.day, start.hour, start.minute, start.second,
+                                            start.utcOffset);
     auto stream = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::app);
     if (!stream->good()) return;
     _stream = std::move(stream);
@@ -108,11 +107,11 @@ void Logger::writeLine(const char* text, bool flush) {
     if (_keepHistory) _history.emplace_back(text);
 }
 
-#define VIRETA_LOG_LEVEL(level, flush)        \
-    va_list args;                             \
-    va_start(args, format);                   \
-    vprint(tag, level, format, args, flush);  \
-    va_end(args);                             \
+#define VIRETA_LOG_LEVEL(level, flush)                                                                                 \
+    va_list args;                                                                                                      \
+    va_start(args, format);                                                                                            \
+    vprint(tag, level, format, args, flush);                                                                           \
+    va_end(args);                                                                                                      \
     return this
 
 Logger* Logger::print(const char* tag, const char* format, ...) { VIRETA_LOG_LEVEL("LOG", false); }

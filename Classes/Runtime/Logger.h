@@ -21,8 +21,7 @@ public:
 
     // The file name of a run that started at the given local time with the
     // given UTC offset in minutes.
-    static std::string fileNameFor(int year, int month, int day, int hour, int minute, int second,
-                                   int offsetMinutes);
+    static std::string fileNameFor(int year, int month, int day, int hour, int minute, int second, int offsetMinutes);
 
     Logger* print(const char* tag, const char* format, ...) VIRETA_PRINTF(3, 4);
     Logger* log(const char* tag, const char* format, ...) VIRETA_PRINTF(3, 4);

@@ -29,9 +29,7 @@ bool MD5Digest::operator==(const MD5Digest& other) const {
     return std::memcmp(bytes_, other.bytes_, sizeof bytes_) == 0;
 }
 
-bool MD5Digest::operator<(const MD5Digest& other) const {
-    return std::memcmp(bytes_, other.bytes_, sizeof bytes_) < 0;
-}
+bool MD5Digest::operator<(const MD5Digest& other) const { return std::memcmp(bytes_, other.bytes_, sizeof bytes_) < 0; }
 
 bool MD5Digest::isZero() const {
     for (unsigned char b : bytes_)

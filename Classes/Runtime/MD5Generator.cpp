@@ -56,6 +56,4 @@ MD5Digest MD5Generator::digestString(const char* bytes, size_t length) const {
     return MD5Digest(md5.hexdigest());
 }
 
-MD5Digest MD5Generator::digestString(const std::string& text) const {
-    return digestString(text.data(), text.size());
-}
+MD5Digest MD5Generator::digestString(const std::string& text) const { return digestString(text.data(), text.size()); }

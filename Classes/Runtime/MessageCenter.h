@@ -9,9 +9,9 @@
 
 // Bits of a message's type.
 enum MessageType : uint32_t {
-    kMessageBar = 0x1,           // bottom bar (toast); shown only when the type is exactly 1
-    kMessageDialog = 0x2,        // dialog; a copy is kept in the history
-    kMessageRings = 0x4,         // the dialog shows its light rings
+    kMessageBar = 0x1,     // bottom bar (toast); shown only when the type is exactly 1
+    kMessageDialog = 0x2,  // dialog; a copy is kept in the history
+    kMessageRings = 0x4,   // the dialog shows its light rings
     kMessageLargeText = 0x8,
     kMessageSmallText = 0x10,
     kMessageHistoryOnly = 0x20,  // never shown, only kept in the history
@@ -31,8 +31,7 @@ struct VtMsgPack {
     VtMsgPack* clone() const;
 };
 
-template <class T>
-class InstanceSlot;
+template<class T> class InstanceSlot;
 
 // The program-wide queue of messages for the player. Any thread may post;
 // the current stage's pop-up layer takes one message at a time. Dialogs and

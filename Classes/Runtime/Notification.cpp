@@ -9,8 +9,7 @@ Notification* Notification::getInstance() { return InstanceSlot<Notification>::g
 
 void Notification::destroyInstance() { InstanceSlot<Notification>::release(); }
 
-template <class Predicate>
-int Notification::removeIf(Predicate predicate, bool firstOnly) {
+template<class Predicate> int Notification::removeIf(Predicate predicate, bool firstOnly) {
     int removed = 0;
     for (auto it = _observers.begin(); it != _observers.end();) {
         if (!predicate(**it)) {

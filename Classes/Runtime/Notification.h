@@ -41,8 +41,7 @@ private:
     };
     using ObserverPtr = std::shared_ptr<Observer>;
 
-    template <class Predicate>
-    int removeIf(Predicate predicate, bool firstOnly);
+    template<class Predicate> int removeIf(Predicate predicate, bool firstOnly);
 
     std::vector<ObserverPtr> _observers;
 };

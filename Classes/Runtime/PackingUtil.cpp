@@ -57,9 +57,7 @@ void PackingUtil::troggleForceLoadFromRawFileFlag(bool force) {
     files->setDataHook([this](const std::string& name, const std::string& package, uint64_t& size) {
         return getFileData(name, package, size);
     });
-    files->setExistHook([this](const std::string& name, const std::string& package) {
-        return hasFile(name, package);
-    });
+    files->setExistHook([this](const std::string& name, const std::string& package) { return hasFile(name, package); });
 }
 
 bool PackingUtil::isForceLoadFromRawFile() {
@@ -141,11 +139,9 @@ int PackingUtil::load(const std::string& path, bool makeDefault) {
     return 0;
 }
 
-int PackingUtil::loadFromMemory(unsigned char* buffer, uint64_t size, const std::string& name,
-                                bool makeDefault) {
+int PackingUtil::loadFromMemory(unsigned char* buffer, uint64_t size, const std::string& name, bool makeDefault) {
     std::unique_ptr<unsigned char[]> owned(buffer);
-    std::istringstream image(
-        owned ? std::string(reinterpret_cast<const char*>(owned.get()), size) : std::string());
+    std::istringstream image(owned ? std::string(reinterpret_cast<const char*>(owned.get()), size) : std::string());
     const int result = read(image, memoryPrefix + name, true, owned, size);
     if (result != 0) return result;
     cocos2d::FileUtils::getInstance()->addPackage(name);
@@ -164,8 +160,7 @@ PackingUtil::Package* PackingUtil::findPackage(const std::string& name, std::str
     return nullptr;
 }
 
-const PackingUtil::Entry* PackingUtil::findEntry(const std::string& resourceName,
-                                                 const std::string& packageName,
+const PackingUtil::Entry* PackingUtil::findEntry(const std::string& resourceName, const std::string& packageName,
                                                  Package** package, std::string* tableName) {
     Package* found = findPackage(packageName, tableName);
     if (!found) return nullptr;
@@ -175,11 +170,10 @@ const PackingUtil::Entry* PackingUtil::findEntry(const std::string& resourceName
     return it->second.get();
 }
 
-bool PackingUtil::readEntry(const std::string& tableName, const Package& package,
-                            const Entry& entry, unsigned char* out) {
+bool PackingUtil::readEntry(const std::string& tableName, const Package& package, const Entry& entry,
+                            unsigned char* out) {
     if (package.buffer) {
-        if (entry.offset < 0 || uint64_t(entry.offset + entry.size) > package.bufferSize)
-            return false;
+        if (entry.offset < 0 || uint64_t(entry.offset + entry.size) > package.bufferSize) return false;
         std::copy_n(package.buffer.get() + entry.offset, entry.size, out);
         return true;
     }
@@ -193,12 +187,10 @@ bool PackingUtil::hasFile(const std::string& resourceName, const std::string& pa
     return findEntry(resourceName, packageName, nullptr, nullptr) != nullptr;
 }
 
-bool PackingUtil::hasFile(const std::string& resourceName) {
-    return hasFile(resourceName, defaultPackage_);
-}
+bool PackingUtil::hasFile(const std::string& resourceName) { return hasFile(resourceName, defaultPackage_); }
 
-unsigned char* PackingUtil::getFileData(const std::string& resourceName,
-                                        const std::string& packageName, uint64_t& size) {
+unsigned char* PackingUtil::getFileData(const std::string& resourceName, const std::string& packageName,
+                                        uint64_t& size) {
     size = 0;
     Package* package = nullptr;
     std::string tableName;
@@ -225,8 +217,7 @@ unsigned char* PackingUtil::getFileData(const std::string& resourceName, uint64_
     return getFileData(resourceName, defaultPackage_, size);
 }
 
-int PackingUtil::extract(const std::string& resourceName, const std::string& packageName,
-                         std::ostream& out) {
+int PackingUtil::extract(const std::string& resourceName, const std::string& packageName, std::ostream& out) {
     Package* package = nullptr;
     std::string tableName;
     const Entry* entry = findEntry(resourceName, packageName, &package, &tableName);
@@ -248,8 +239,7 @@ int PackingUtil::extract(const std::string& resourceName, std::ostream& out) {
     return extract(resourceName, defaultPackage_, out);
 }
 
-int PackingUtil::getEntryLocation(const std::string& resourceName, int64_t& offset,
-                                  int64_t& size) {
+int PackingUtil::getEntryLocation(const std::string& resourceName, int64_t& offset, int64_t& size) {
     offset = -1;
     size = 0;
     if (defaultPackage_.empty()) return -2;
@@ -324,8 +314,7 @@ int PackingUtil::addfile(const std::string& path) {
     return write(path, package.get());
 }
 
-int PackingUtil::joinfile(const std::string& packageName, const std::string& sourcePath,
-                          int32_t flags) {
+int PackingUtil::joinfile(const std::string& packageName, const std::string& sourcePath, int32_t flags) {
     auto it = packages_.find(packageName);
     if (it == packages_.end() || !it->second) return -3;
     Package& package = *it->second;

@@ -7,8 +7,7 @@
 #include <ostream>
 #include <string>
 
-template <class T>
-class InstanceSlot;
+template<class T> class InstanceSlot;
 
 // Reader and writer of resource packages: one file holding many resource
 // files back to back, each found by the SHA-1 hex digest of its resource name.
@@ -59,8 +58,7 @@ public:
     int load(const std::string& path, bool makeDefault);
     // Takes ownership of a package image held in memory (the array is released
     // with delete[]). 0 or -6.
-    int loadFromMemory(unsigned char* buffer, uint64_t size, const std::string& name,
-                       bool makeDefault);
+    int loadFromMemory(unsigned char* buffer, uint64_t size, const std::string& name, bool makeDefault);
     // Optionally rewrites the package file, then frees the package. 0, -3, -10.
     int unload(const std::string& name, bool writeBack);
     // Creates an empty package file (16-byte header) and adds it to the table.
@@ -78,8 +76,7 @@ public:
     // does not count; the caller releases it with delete[] (as the engine's
     // Data does). Null with size 0 when the entry is missing or cannot be
     // read whole.
-    unsigned char* getFileData(const std::string& resourceName, const std::string& packageName,
-                               uint64_t& size);
+    unsigned char* getFileData(const std::string& resourceName, const std::string& packageName, uint64_t& size);
     unsigned char* getFileData(const std::string& resourceName, uint64_t& size);
 
     // A copy of the error log ("\n" followed by one tab-indented line per
@@ -95,18 +92,17 @@ private:
     friend class InstanceSlot<PackingUtil>;
     PackingUtil();
 
-    int read(std::istream& in, const std::string& name, bool inMemory,
-             std::unique_ptr<unsigned char[]>& buffer, uint64_t size);
+    int read(std::istream& in, const std::string& name, bool inMemory, std::unique_ptr<unsigned char[]>& buffer,
+             uint64_t size);
     int write(const std::string& path, const Package* package);
     void clear();
 
     // The package under `name`, else under "@@" + name; null when neither exists.
     Package* findPackage(const std::string& name, std::string* tableName = nullptr);
-    const Entry* findEntry(const std::string& resourceName, const std::string& packageName,
-                           Package** package, std::string* tableName);
+    const Entry* findEntry(const std::string& resourceName, const std::string& packageName, Package** package,
+                           std::string* tableName);
     // Reads an entry's data in full into `out`; false on a short read.
-    bool readEntry(const std::string& tableName, const Package& package, const Entry& entry,
-                   unsigned char* out);
+    bool readEntry(const std::string& tableName, const Package& package, const Entry& entry, unsigned char* out);
     void appendError(const std::string& line);
 
     std::mutex mutex_;

@@ -28,15 +28,30 @@ constexpr Tables tables;
 
 struct Rgb {
     uint64_t r = 0, g = 0, b = 0;
-    void add(const unsigned char* p, uint64_t w) { r += p[0] * w; g += p[1] * w; b += p[2] * w; }
-    void sub(const unsigned char* p) { r -= p[0]; g -= p[1]; b -= p[2]; }
-    void addSum(const Rgb& o) { r += o.r; g += o.g; b += o.b; }
-    void subSum(const Rgb& o) { r -= o.r; g -= o.g; b -= o.b; }
+    void add(const unsigned char* p, uint64_t w) {
+        r += p[0] * w;
+        g += p[1] * w;
+        b += p[2] * w;
+    }
+    void sub(const unsigned char* p) {
+        r -= p[0];
+        g -= p[1];
+        b -= p[2];
+    }
+    void addSum(const Rgb& o) {
+        r += o.r;
+        g += o.g;
+        b += o.b;
+    }
+    void subSum(const Rgb& o) {
+        r -= o.r;
+        g -= o.g;
+        b -= o.b;
+    }
 };
 
 // One pass along a line of n pixels that lie `step` bytes apart.
-void blurLine(unsigned char* line, size_t n, size_t step, unsigned radius,
-              std::vector<unsigned char>& stack) {
+void blurLine(unsigned char* line, size_t n, size_t step, unsigned radius, std::vector<unsigned char>& stack) {
     const size_t div = 2 * size_t(radius) + 1;
     const uint64_t mul = tables.multiplier[radius];
     const unsigned shr = tables.shift[radius];

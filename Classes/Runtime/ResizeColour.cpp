@@ -65,8 +65,7 @@ namespace {
 
 // The smallest byte whose threshold exceeds x, searched in a window of eight
 // from the estimate (x lies between the linear segment and linear(254.5)).
-template <typename T, typename Threshold>
-unsigned char searchThreshold(float approx, T x, const Threshold& threshold) {
+template<typename T, typename Threshold> unsigned char searchThreshold(float approx, T x, const Threshold& threshold) {
     const auto& t = colour::tables();
     int bucket = colour::bucketOf(approx);
     if (bucket < 0) bucket = 0;

@@ -39,8 +39,7 @@ double coverageFactor(const Geometry& geo, int j) {
 
 // Builds the filter; weightOf(q, p, factor) gives the weight of source
 // position q for a destination pixel centred at source position p.
-template <typename Weight, typename WeightOf>
-Filter<Weight> build(const Axis& a, WeightOf weightOf) {
+template<typename Weight, typename WeightOf> Filter<Weight> build(const Axis& a, WeightOf weightOf) {
     const Geometry geo = geometryOf(a);
     const Range range = neededRange(a);
     Filter<Weight> filter;
@@ -93,9 +92,8 @@ Range neededRange(const Axis& a) {
 }
 
 Filter<float> makeFloatFilter(const Axis& axis) {
-    return build<float>(axis, [](int q, double p, double factor, double g) {
-        return float(lanczos3(float((q - p) * g)) * factor);
-    });
+    return build<float>(
+        axis, [](int q, double p, double factor, double g) { return float(lanczos3(float((q - p) * g)) * factor); });
 }
 
 Filter<int32_t> makeFixedFilter(const Axis& axis) {

@@ -10,11 +10,11 @@ namespace ResizeUtil::filters {
 struct Axis {
     int srcLength;
     int dstLength;
-    double scale;        // source pixels per destination pixel
-    double srcCentre;    // centre of the crop region in source coordinates
-    double dstCentre;    // centre of the destination
-    double cropStart;    // crop distance from the axis' first edge
-    double regionLength; // length of the crop region in source pixels
+    double scale;         // source pixels per destination pixel
+    double srcCentre;     // centre of the crop region in source coordinates
+    double dstCentre;     // centre of the destination
+    double cropStart;     // crop distance from the axis' first edge
+    double regionLength;  // length of the crop region in source pixels
 };
 
 // First and last source pixel any destination pixel reads.
@@ -24,8 +24,7 @@ struct Range {
 };
 Range neededRange(const Axis& axis);
 
-template <typename Weight>
-struct Filter {
+template<typename Weight> struct Filter {
     int taps = 0;                // slots per destination pixel
     std::vector<int> count;      // taps used by each destination pixel
     std::vector<int> index;      // source index relative to the range's first

@@ -5,8 +5,7 @@
 
 namespace ResizeUtil {
 
-unsigned char* fitNearest(const unsigned char* src, int pixelFormat, int srcW, int srcH, int dstH,
-                          int& dstW) {
+unsigned char* fitNearest(const unsigned char* src, int pixelFormat, int srcW, int srcH, int dstH, int& dstW) {
     dstW = 0;
     if (!src || srcW <= 0 || srcH <= 0 || dstH <= 0 || srcH < dstH) return nullptr;
     if (pixelFormat != 2 && pixelFormat != 3) return nullptr;

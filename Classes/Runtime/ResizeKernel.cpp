@@ -19,8 +19,6 @@ double lanczos3Exact(double x) {
 
 float lanczos3(float x) { return float(lanczos3Exact(x)); }
 
-int32_t lanczos3Fixed(int32_t x) {
-    return int32_t(std::lround(lanczos3Exact(double(x) / 16777216.0) * 65536.0));
-}
+int32_t lanczos3Fixed(int32_t x) { return int32_t(std::lround(lanczos3Exact(double(x) / 16777216.0) * 65536.0)); }
 
 }  // namespace ResizeUtil

@@ -39,8 +39,7 @@ bool choose() {
     if (smallFloat < 0 || smallFixed < 0) return true;
     log.debug("ResizeUtil", "Speed check: floating point small image %.3f", smallFloat * 1000);
     log.debug("ResizeUtil", "Speed check: fixed point small image %.3f", smallFixed * 1000);
-    const bool useFloat =
-        smallFloat < smallFixed || (smallFloat < 0.01 && smallFloat < 2 * smallFixed + 0.001);
+    const bool useFloat = smallFloat < smallFixed || (smallFloat < 0.01 && smallFloat < 2 * smallFixed + 0.001);
     return !useFloat;
 }
 

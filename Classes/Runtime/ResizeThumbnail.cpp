@@ -16,16 +16,16 @@ namespace {
 
 int bytesPerPixel(int pixelFormat) {
     switch (pixelFormat) {
-    case 2: return 4;
-    case 3: return 3;
-    case 6: return 1;
-    default: return 0;
+        case 2: return 4;
+        case 3: return 3;
+        case 6: return 1;
+        default: return 0;
     }
 }
 
 // Floating point: linear values in floats, premultiplied with alpha / 255.
 struct FloatPath {
-    using Sample = float;         // converted source and intermediate values
+    using Sample = float;  // converted source and intermediate values
     using Weight = float;
     using Sum = float;
     static filters::Filter<float> filter(const filters::Axis& a) { return filters::makeFloatFilter(a); }
@@ -75,8 +75,7 @@ struct Geometry {
     filters::Axis x, y;
 };
 
-template <typename Path>
-unsigned char* run(const unsigned char* src, int bpp, int srcW, const Geometry& geo) {
+template<typename Path> unsigned char* run(const unsigned char* src, int bpp, int srcW, const Geometry& geo) {
     using Sample = typename Path::Sample;
     using Sum = typename Path::Sum;
     Logger& log = *Logger::getInstance();
@@ -134,9 +133,8 @@ unsigned char* run(const unsigned char* src, int bpp, int srcW, const Geometry& 
 
 namespace detail {
 
-unsigned char* resample(bool fixedPoint, const unsigned char* src, int pixelFormat, int srcW,
-                        int srcH, int dstW, int dstH, double cropLeft, double cropTop,
-                        double cropRight, double cropBottom, int mode) {
+unsigned char* resample(bool fixedPoint, const unsigned char* src, int pixelFormat, int srcW, int srcH, int dstW,
+                        int dstH, double cropLeft, double cropTop, double cropRight, double cropBottom, int mode) {
     const int bpp = bytesPerPixel(pixelFormat);
     if (bpp == 0) {
         Logger::getInstance()->print("Thumbnail", "Unsupported pixel format: %d", pixelFormat);
@@ -149,11 +147,11 @@ unsigned char* resample(bool fixedPoint, const unsigned char* src, int pixelForm
 
     double sx = regionW / dstW, sy = regionH / dstH;
     switch (mode) {
-    case kStretch: break;
-    case kFit: sx = sy = std::max(sx, sy); break;
-    case kFill: sx = sy = std::min(sx, sy); break;
-    case kBalanced: sx = sy = std::sqrt(sx * sy); break;
-    default: return nullptr;
+        case kStretch: break;
+        case kFit: sx = sy = std::max(sx, sy); break;
+        case kFill: sx = sy = std::min(sx, sy); break;
+        case kBalanced: sx = sy = std::sqrt(sx * sy); break;
+        default: return nullptr;
     }
     const Geometry geo{
         {srcW, dstW, sx, cropLeft - 0.5 + regionW / 2, dstW / 2.0 - 0.5, cropLeft, regionW},
@@ -168,12 +166,11 @@ unsigned char* resample(bool fixedPoint, const unsigned char* src, int pixelForm
 
 }  // namespace detail
 
-unsigned char* thumbnail(const unsigned char* src, int pixelFormat, int srcW, int srcH, int dstW,
-                         int dstH, double cropLeft, double cropTop, double cropRight,
-                         double cropBottom, int mode) {
+unsigned char* thumbnail(const unsigned char* src, int pixelFormat, int srcW, int srcH, int dstW, int dstH,
+                         double cropLeft, double cropTop, double cropRight, double cropBottom, int mode) {
     static const bool fixedPoint = speedCheck();
-    return detail::resample(fixedPoint, src, pixelFormat, srcW, srcH, dstW, dstH, cropLeft,
-                            cropTop, cropRight, cropBottom, mode);
+    return detail::resample(fixedPoint, src, pixelFormat, srcW, srcH, dstW, dstH, cropLeft, cropTop, cropRight,
+                            cropBottom, mode);
 }
 
 }  // namespace ResizeUtil

@@ -15,15 +15,13 @@ enum Mode { kStretch = 0, kFit = 1, kFill = 2, kBalanced = 3 };
 // destination is covered, the region is cut centrally) or balanced (the
 // geometric mean of the two scales). Null for an unsupported format, bad
 // sizes, a region below one pixel, an unknown mode or a lack of memory.
-unsigned char* thumbnail(const unsigned char* src, int pixelFormat, int srcW, int srcH, int dstW,
-                         int dstH, double cropLeft, double cropTop, double cropRight,
-                         double cropBottom, int mode);
+unsigned char* thumbnail(const unsigned char* src, int pixelFormat, int srcW, int srcH, int dstW, int dstH,
+                         double cropLeft, double cropTop, double cropRight, double cropBottom, int mode);
 
 // Nearest-neighbour reduction of an RGBA8888 or RGB888 image to height dstH;
 // dstW = srcW x dstH / srcH. Null when the arguments do not describe a
 // reduction to at least one pixel (dstW is then 0).
-unsigned char* fitNearest(const unsigned char* src, int pixelFormat, int srcW, int srcH, int dstH,
-                          int& dstW);
+unsigned char* fitNearest(const unsigned char* src, int pixelFormat, int srcW, int srcH, int dstH, int& dstW);
 
 // Times both implementations of thumbnail once and tells whether the
 // fixed-point one is to be used.

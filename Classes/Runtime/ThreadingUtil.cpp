@@ -9,7 +9,6 @@
 
 namespace {
 
-
 constexpr int kFileQueue = 2;
 constexpr int kBadInput = -6;
 constexpr int kUnreadable = -2;
@@ -20,8 +19,10 @@ bool ThreadingUtil::TaskQueue::push(Task task, bool front) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         if (_closed) return false;
-        if (front) _tasks.push_front(std::move(task));
-        else _tasks.push_back(std::move(task));
+        if (front)
+            _tasks.push_front(std::move(task));
+        else
+            _tasks.push_back(std::move(task));
     }
     _semaphore.post();
     return true;
@@ -112,7 +113,8 @@ int ThreadingUtil::post(TaskFunction task, void* data, int queueId, bool toFront
         it = _workers.emplace(queueId, std::move(worker)).first;
     }
     Task entry{std::move(task), data};
-    bool queued = toFront ? it->second->queue.pushFront(std::move(entry)) : it->second->queue.pushBack(std::move(entry));
+    bool queued =
+        toFront ? it->second->queue.pushFront(std::move(entry)) : it->second->queue.pushBack(std::move(entry));
     return queued ? 0 : kRefused;
 }
 
@@ -168,8 +170,7 @@ bool ThreadingUtil::isAccepting() {
     return _accepting;
 }
 
-int ThreadingUtil::writeBufferAsync(const void* data, size_t length, const std::string& path,
-                                    std::ios::openmode mode) {
+int ThreadingUtil::writeBufferAsync(const void* data, size_t length, const std::string& path, std::ios::openmode mode) {
     if (!data || length == 0 || path.empty()) return kBadInput;
     const char* bytes = static_cast<const char*>(data);
     auto* job = new WriteJob{std::vector<char>(bytes, bytes + length), path, mode};

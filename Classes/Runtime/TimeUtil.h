@@ -5,17 +5,17 @@
 // Calendar fields of one moment, in UTC or local time.
 struct DateParts {
     int32_t year = 0;
-    int32_t month = 0;        // 1..12
-    int32_t day = 0;          // 1..31
-    int32_t isoYear = 0;      // ISO 8601 week-based year
-    int32_t isoWeek = 0;      // 1..53
-    int32_t weekday = 0;      // ISO: 1 Monday .. 7 Sunday
-    int32_t dayOfYear = 0;    // 1..366
+    int32_t month = 0;      // 1..12
+    int32_t day = 0;        // 1..31
+    int32_t isoYear = 0;    // ISO 8601 week-based year
+    int32_t isoWeek = 0;    // 1..53
+    int32_t weekday = 0;    // ISO: 1 Monday .. 7 Sunday
+    int32_t dayOfYear = 0;  // 1..366
     int32_t hour = 0;
     int32_t minute = 0;
     int32_t second = 0;
     int32_t nanosecond = 0;
-    int32_t utcOffset = 0;    // minutes east of UTC
+    int32_t utcOffset = 0;  // minutes east of UTC
 };
 
 // Wall-clock seconds and microseconds since 1970-01-01 UTC.

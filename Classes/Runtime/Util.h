@@ -23,8 +23,8 @@ uint32_t apHash(const char* text);
 // (0 = no padding). Lines hold the largest multiple of 4 characters not above
 // lineLength and are joined by lineSeparator. A lineLength below 4 throws
 // std::invalid_argument("base64enc: lineLen").
-std::string base64Encode(const void* data, size_t length, char pad, size_t lineLength,
-                         char char62, char char63, const std::string& lineSeparator);
+std::string base64Encode(const void* data, size_t length, char pad, size_t lineLength, char char62, char char63,
+                         const std::string& lineSeparator);
 
 // Each character shifts the result left by 4 and adds its hex digit value
 // (0 for a non-digit). Null gives 0.

@@ -4,17 +4,16 @@
 
 namespace Util {
 
-std::string base64Encode(const void* data, size_t length, char pad, size_t lineLength,
-                         char char62, char char63, const std::string& lineSeparator) {
+std::string base64Encode(const void* data, size_t length, char pad, size_t lineLength, char char62, char char63,
+                         const std::string& lineSeparator) {
     if (lineLength < 4) throw std::invalid_argument("base64enc: lineLen");
     std::string out;
     if (!data || length == 0) return out;
 
-    const char alphabet[64] = {
-        'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P',
-        'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', 'a', 'b', 'c', 'd', 'e', 'f',
-        'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', 's', 't', 'u', 'v',
-        'w', 'x', 'y', 'z', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', char62, char63};
+    const char alphabet[64] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O',    'P',
+                               'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', 'a', 'b', 'c', 'd', 'e',    'f',
+                               'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', 's', 't', 'u',    'v',
+                               'w', 'x', 'y', 'z', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', char62, char63};
     const auto* in = static_cast<const unsigned char*>(data);
     out.reserve((length + 2) / 3 * 4);
     size_t lineUsed = 0;

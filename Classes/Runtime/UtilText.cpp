@@ -11,9 +11,12 @@ int hexToInt(const char* text) {
     if (!text) return value;
     for (const char* p = text; *p; ++p) {
         int digit = 0;
-        if (*p >= '0' && *p <= '9') digit = *p - '0';
-        else if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
-        else if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
+        if (*p >= '0' && *p <= '9')
+            digit = *p - '0';
+        else if (*p >= 'a' && *p <= 'f')
+            digit = *p - 'a' + 10;
+        else if (*p >= 'A' && *p <= 'F')
+            digit = *p - 'A' + 10;
         value = int(unsigned(value) << 4) + digit;
     }
     return value;

@@ -31,7 +31,9 @@ void Layer::setKeyboardEnabled(bool enabled) {
     _keyboardListener = EventListenerKeyboard::create();
     _keyboardListener->retain();
     _keyboardListener->onKeyPressed = [this](EventKeyboard::KeyCode code, Event* event) { onKeyPressed(code, event); };
-    _keyboardListener->onKeyReleased = [this](EventKeyboard::KeyCode code, Event* event) { onKeyReleased(code, event); };
+    _keyboardListener->onKeyReleased = [this](EventKeyboard::KeyCode code, Event* event) {
+        onKeyReleased(code, event);
+    };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(_keyboardListener, this);
 }
 

@@ -37,7 +37,6 @@ public:
     ~Layer() override;
 
 protected:
-
     EventListenerKeyboard* _keyboardListener = nullptr;
     EventListenerTouchOneByOne* _touchListener = nullptr;
     bool _swallowsTouches = true;

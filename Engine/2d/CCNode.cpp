@@ -573,12 +573,14 @@ ssize_t Node::getNumberOfRunningActions() const { return _actionManager->getNumb
 void Node::setGroupHooks(const NodeGroupHooks& hooks) { g_groupHooks = hooks; }
 
 AnimationGroup* Node::getAnimationGroup() {
-    if (!_animationGroup && g_groupHooks.createAnimationGroup) _animationGroup = g_groupHooks.createAnimationGroup(this);
+    if (!_animationGroup && g_groupHooks.createAnimationGroup)
+        _animationGroup = g_groupHooks.createAnimationGroup(this);
     return _animationGroup;
 }
 
 ResponseGroup* Node::getResponseGroup(bool create) {
-    if (!_responseGroup && create && g_groupHooks.createResponseGroup) _responseGroup = g_groupHooks.createResponseGroup(this);
+    if (!_responseGroup && create && g_groupHooks.createResponseGroup)
+        _responseGroup = g_groupHooks.createResponseGroup(this);
     return _responseGroup;
 }
 

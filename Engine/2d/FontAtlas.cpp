@@ -227,8 +227,8 @@ Texture2D* FontAtlas::getTexture(int page) {
     Page& p = _pages[static_cast<size_t>(page)];
     if (!p.texture) {
         p.texture = new Texture2D();
-        p.texture->initWithData(p.pixels.data(), static_cast<ptrdiff_t>(p.pixels.size()),
-                                Texture2D::PixelFormat::A8, PAGE_SIZE, PAGE_SIZE, Size(PAGE_SIZE, PAGE_SIZE));
+        p.texture->initWithData(p.pixels.data(), static_cast<ptrdiff_t>(p.pixels.size()), Texture2D::PixelFormat::A8,
+                                PAGE_SIZE, PAGE_SIZE, Size(PAGE_SIZE, PAGE_SIZE));
         p.texture->setPremultipliedAlpha(true);
         p.dirty = false;
     } else if (p.dirty) {

@@ -35,7 +35,8 @@ Label* makeLabel(const std::string& text, const std::string& font, float fontSiz
 
 Color4B premultiplied(const Color4B& c, const Color3B& tint, uint8_t opacity) {
     unsigned a = c.a * opacity / 255;
-    return Color4B(static_cast<uint8_t>(c.r * tint.r / 255 * a / 255), static_cast<uint8_t>(c.g * tint.g / 255 * a / 255),
+    return Color4B(static_cast<uint8_t>(c.r * tint.r / 255 * a / 255),
+                   static_cast<uint8_t>(c.g * tint.g / 255 * a / 255),
                    static_cast<uint8_t>(c.b * tint.b / 255 * a / 255), static_cast<uint8_t>(a));
 }
 
@@ -55,8 +56,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 
 Label::Label() {
     _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    _programState =
-        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    _programState = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     CC_SAFE_RETAIN(_programState);
     _fontFile = SYSTEM_FONT_FILE;
 }
@@ -126,8 +126,8 @@ void Label::updateContent() {
     }
     float outline = static_cast<float>(_outlineSize);
     float wrap = _dimensions.width > 0 ? std::max(_dimensions.width - 2 * outline, 1.0f) : 0.0f;
-    std::vector<TextLine> lines = breakLines(utf8ToUtf32(_text), wrap,
-                                             [font](char32_t c) { return font->getLetter(c, false).xAdvance; });
+    std::vector<TextLine> lines =
+        breakLines(utf8ToUtf32(_text), wrap, [font](char32_t c) { return font->getLetter(c, false).xAdvance; });
     if (_text.empty()) lines.clear();
     float lineHeight = font->getLineHeight();
     float widest = 0.0f;

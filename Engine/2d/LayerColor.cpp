@@ -10,8 +10,7 @@
 namespace cocos2d {
 
 namespace {
-template <typename T, typename Init>
-T* make(Init&& init) {
+template<typename T, typename Init> T* make(Init&& init) {
     auto* layer = new T();
     if (init(layer)) {
         layer->autorelease();

@@ -10,8 +10,7 @@
 
 namespace cocos2d {
 
-RenderTexture* RenderTexture::create(int width, int height, Texture2D::PixelFormat format,
-                                     GLuint depthStencilFormat) {
+RenderTexture* RenderTexture::create(int width, int height, Texture2D::PixelFormat format, GLuint depthStencilFormat) {
     auto* rt = new RenderTexture();
     if (!rt->initWithWidthAndHeight(width, height, format, depthStencilFormat)) {
         delete rt;

@@ -34,8 +34,7 @@ Texture2D* textureOrPlaceholder(const std::string& filename) {
     return texture ? texture : TextureCache::getPlaceholderTexture();
 }
 
-template <typename Init>
-Sprite* make(Sprite* sprite, Init&& init) {
+template<typename Init> Sprite* make(Sprite* sprite, Init&& init) {
     if (std::forward<Init>(init)(sprite)) {
         sprite->autorelease();
         return sprite;
@@ -146,7 +145,7 @@ void Sprite::setTexture(Texture2D* texture) {
 
 void Sprite::updateBlendFunc() {
     _blendFunc = _texture && !_texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_NON_PREMULTIPLIED
-                                                                 : BlendFunc::ALPHA_PREMULTIPLIED;
+                                                                : BlendFunc::ALPHA_PREMULTIPLIED;
     _opacityModifyRGB = !_texture || _texture->hasPremultipliedAlpha();
 }
 

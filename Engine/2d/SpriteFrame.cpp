@@ -16,8 +16,8 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return createWithTexture(texture, rect, false, Vec2::ZERO, rect.size);
 }
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
-                                            const Vec2& offset, const Size& originalSize) {
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                                            const Size& originalSize) {
     auto* frame = new SpriteFrame();
     if (!frame->initWithTexture(texture, rect, rotated, offset, originalSize)) {
         delete frame;
@@ -47,8 +47,6 @@ void SpriteFrame::setTexture(Texture2D* texture) {
     _texture = texture;
 }
 
-SpriteFrame* SpriteFrame::clone() const {
-    return createWithTexture(_texture, _rect, _rotated, _offset, _originalSize);
-}
+SpriteFrame* SpriteFrame::clone() const { return createWithTexture(_texture, _rect, _rotated, _offset, _originalSize); }
 
 }  // namespace cocos2d

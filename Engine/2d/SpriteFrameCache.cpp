@@ -61,8 +61,8 @@ Texture2D* SpriteFrameCache::loadTexture(const std::string& plist, const std::st
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     SheetDescription sheet;
     if (!loadSheet(plist, sheet)) return;
-    std::string texturePath = sheet.textureFileName.empty() ? withoutExtension(plist) + ".png"
-                                                            : folderOf(plist) + sheet.textureFileName;
+    std::string texturePath =
+        sheet.textureFileName.empty() ? withoutExtension(plist) + ".png" : folderOf(plist) + sheet.textureFileName;
     if (Texture2D* texture = loadTexture(plist, texturePath)) addFrames(sheet, texture);
 }
 
@@ -82,8 +82,7 @@ void SpriteFrameCache::addFrames(const SheetDescription& sheet, Texture2D* textu
         std::string name = _frameNamePrefix + entry.name;
         if (!_replaceFrames && _frames.count(name)) continue;
         addSpriteFrame(
-            SpriteFrame::createWithTexture(texture, entry.rect, entry.rotated, entry.offset, entry.originalSize),
-            name);
+            SpriteFrame::createWithTexture(texture, entry.rect, entry.rotated, entry.offset, entry.originalSize), name);
     }
 }
 

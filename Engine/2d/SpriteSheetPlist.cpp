@@ -40,13 +40,9 @@ pugi::xml_node valueOf(pugi::xml_node dict, const char* name) {
 
 bool hasKey(pugi::xml_node dict, const char* name) { return static_cast<bool>(valueOf(dict, name)); }
 
-float numberOf(pugi::xml_node dict, const char* name) {
-    return valueOf(dict, name).text().as_float(0.0f);
-}
+float numberOf(pugi::xml_node dict, const char* name) { return valueOf(dict, name).text().as_float(0.0f); }
 
-bool boolOf(pugi::xml_node dict, const char* name) {
-    return std::strcmp(valueOf(dict, name).name(), "true") == 0;
-}
+bool boolOf(pugi::xml_node dict, const char* name) { return std::strcmp(valueOf(dict, name).name(), "true") == 0; }
 
 bool readRect(pugi::xml_node dict, const char* name, Rect& out) {
     std::vector<float> v = numbersIn(valueOf(dict, name).text().get());
@@ -67,11 +63,10 @@ bool readFrame(pugi::xml_node dict, int format, SheetFrameEntry& f) {
     float ax = 0, ay = 0;
     switch (format) {
         case 0:
-            f.rect = Rect(numberOf(dict, "x"), numberOf(dict, "y"), numberOf(dict, "width"),
-                          numberOf(dict, "height"));
+            f.rect = Rect(numberOf(dict, "x"), numberOf(dict, "y"), numberOf(dict, "width"), numberOf(dict, "height"));
             f.offset = Vec2(numberOf(dict, "offsetX"), numberOf(dict, "offsetY"));
-            f.originalSize = Size(std::abs(numberOf(dict, "originalWidth")),
-                                  std::abs(numberOf(dict, "originalHeight")));
+            f.originalSize =
+                Size(std::abs(numberOf(dict, "originalWidth")), std::abs(numberOf(dict, "originalHeight")));
             return true;
         case 1:
         case 2:
@@ -91,8 +86,7 @@ bool readFrame(pugi::xml_node dict, int format, SheetFrameEntry& f) {
             f.originalSize = Size(ax, ay);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

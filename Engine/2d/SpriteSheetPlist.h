@@ -11,10 +11,10 @@ namespace cocos2d {
 // One frame of a sprite sheet as its property list describes it, in pixels.
 struct SheetFrameEntry {
     std::string name;
-    Rect rect;           // the frame's rectangle in the sheet (unrotated size)
+    Rect rect;             // the frame's rectangle in the sheet (unrotated size)
     bool rotated = false;  // stored turned 90 degrees clockwise in the sheet
-    Vec2 offset;         // centre of the trimmed rectangle relative to the original's
-    Size originalSize;   // size before transparent borders were trimmed
+    Vec2 offset;           // centre of the trimmed rectangle relative to the original's
+    Size originalSize;     // size before transparent borders were trimmed
 };
 
 struct SheetDescription {

@@ -12,7 +12,7 @@ std::u32string utf8ToUtf32(const std::string& text);
 bool isCjkCharacter(char32_t c);
 
 struct TextLine {
-    std::u32string text;  // without the spaces at the break
+    std::u32string text;   // without the spaces at the break
     std::vector<float> x;  // pen position of each character from the line's start
     float width = 0.0f;    // up to the end of the last character's advance
 };

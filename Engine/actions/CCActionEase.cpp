@@ -5,8 +5,7 @@
 namespace cocos2d {
 
 namespace {
-template <class T>
-T* makeEase(ActionInterval* action) {
+template<class T> T* makeEase(ActionInterval* action) {
     auto* ease = new T();
     if (!ease->initWithAction(action)) {
         delete ease;

@@ -5,8 +5,7 @@
 namespace cocos2d {
 
 namespace {
-template <class T>
-T* autoreleased(T* action) {
+template<class T> T* autoreleased(T* action) {
     action->autorelease();
     return action;
 }

@@ -16,10 +16,7 @@ std::vector<FiniteTimeAction*> collect(FiniteTimeAction* first, va_list args) {
     return actions;
 }
 
-template <class T>
-T* make(const std::vector<FiniteTimeAction*>& actions) {
-    return createAndInit<T>(actions);
-}
+template<class T> T* make(const std::vector<FiniteTimeAction*>& actions) { return createAndInit<T>(actions); }
 
 uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
     return static_cast<uint8_t>(from + (static_cast<int>(to) - from) * t);

@@ -254,9 +254,7 @@ void Director::setProjection(Projection projection) {
             matrix = perspective * view;
             break;
         }
-        case Projection::CUSTOM:
-            matrix = getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-            break;
+        case Projection::CUSTOM: matrix = getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION); break;
     }
     loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, matrix);
     loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);

@@ -41,8 +41,8 @@ Scheduler::~Scheduler() = default;
 
 // ---- timers ----
 
-void Scheduler::schedule(const Callback& callback, void* target, float interval, unsigned int repeat,
-                         float delay, bool paused, const std::string& key) {
+void Scheduler::schedule(const Callback& callback, void* target, float interval, unsigned int repeat, float delay,
+                         bool paused, const std::string& key) {
     auto timer = std::make_shared<Timer>();
     timer->target = target;
     timer->key = key;
@@ -71,8 +71,7 @@ void Scheduler::schedule(const Callback& callback, void* target, float interval,
     timers.push_back(timer);
 }
 
-void Scheduler::schedule(const Callback& callback, void* target, float interval, bool paused,
-                         const std::string& key) {
+void Scheduler::schedule(const Callback& callback, void* target, float interval, bool paused, const std::string& key) {
     schedule(callback, target, interval, kRepeatForever, 0.0f, paused, key);
 }
 
@@ -135,8 +134,7 @@ void Scheduler::insertUpdate(const UpdateEntry& entry) {
     UpdateList& list = entry.priority < 0 ? _updatesNeg : entry.priority == 0 ? _updates0 : _updatesPos;
     auto pos = list.end();
     if (&list != &_updates0) {
-        pos = std::find_if(list.begin(), list.end(),
-                           [&](const UpdateEntry& e) { return e.priority > entry.priority; });
+        pos = std::find_if(list.begin(), list.end(), [&](const UpdateEntry& e) { return e.priority > entry.priority; });
     }
     _updateIndex[entry.target] = list.insert(pos, entry);
 }
@@ -168,7 +166,9 @@ void Scheduler::unscheduleUpdate(void* target) {
         found->second->dead = true;
         return;
     }
-    UpdateList& list = found->second->priority < 0 ? _updatesNeg : found->second->priority == 0 ? _updates0 : _updatesPos;
+    UpdateList& list = found->second->priority < 0    ? _updatesNeg
+                       : found->second->priority == 0 ? _updates0
+                                                      : _updatesPos;
     list.erase(found->second);
     _updateIndex.erase(found);
 }

@@ -40,16 +40,15 @@ public:
     // (kRepeatForever: no limit). An interval of 0 runs every frame.
     // Scheduling a key the target already has replaces that timer, so its
     // time starts again.
-    void schedule(const Callback& callback, void* target, float interval, unsigned int repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(const Callback& callback, void* target, float interval, unsigned int repeat, float delay, bool paused,
+                  const std::string& key);
     void schedule(const Callback& callback, void* target, float interval, bool paused, const std::string& key);
     void unschedule(const std::string& key, void* target);
     bool isScheduled(const std::string& key, void* target) const;
 
     // Calls callback(dt) every pass; one per target (scheduling again replaces it).
     void schedulePerFrame(const Callback& callback, void* target, int priority, bool paused);
-    template <class T>
-    void scheduleUpdate(T* target, int priority, bool paused) {
+    template<class T> void scheduleUpdate(T* target, int priority, bool paused) {
         schedulePerFrame([target](float dt) { target->update(dt); }, target, priority, paused);
     }
     void unscheduleUpdate(void* target);

@@ -7,8 +7,7 @@
 namespace cocos2d {
 
 // A vector of Ref pointers that holds one reference to each element.
-template <typename T>
-class Vector {
+template<typename T> class Vector {
 public:
     using iterator = typename std::vector<T>::iterator;
     using const_iterator = typename std::vector<T>::const_iterator;

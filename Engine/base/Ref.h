@@ -25,8 +25,7 @@ protected:
 };
 
 // Create functions follow alloc -> init -> autorelease, deleting on failure.
-template <typename T, typename... Args>
-T* createAndInit(Args&&... args) {
+template<typename T, typename... Args> T* createAndInit(Args&&... args) {
     T* obj = new T();
     if (obj->init(static_cast<Args&&>(args)...)) {
         obj->autorelease();
@@ -38,32 +37,32 @@ T* createAndInit(Args&&... args) {
 
 }  // namespace cocos2d
 
-#define CC_SAFE_RELEASE(p)   \
-    do {                     \
-        if (p) (p)->release(); \
+#define CC_SAFE_RELEASE(p)                                                                                             \
+    do {                                                                                                               \
+        if (p) (p)->release();                                                                                         \
     } while (0)
-#define CC_SAFE_RELEASE_NULL(p) \
-    do {                        \
-        if (p) {                \
-            (p)->release();     \
-            (p) = nullptr;      \
-        }                       \
+#define CC_SAFE_RELEASE_NULL(p)                                                                                        \
+    do {                                                                                                               \
+        if (p) {                                                                                                       \
+            (p)->release();                                                                                            \
+            (p) = nullptr;                                                                                             \
+        }                                                                                                              \
     } while (0)
-#define CC_SAFE_RETAIN(p)   \
-    do {                    \
-        if (p) (p)->retain(); \
+#define CC_SAFE_RETAIN(p)                                                                                              \
+    do {                                                                                                               \
+        if (p) (p)->retain();                                                                                          \
     } while (0)
-#define CC_SAFE_DELETE(p) \
-    do {                  \
-        delete (p);       \
-        (p) = nullptr;    \
+#define CC_SAFE_DELETE(p)                                                                                              \
+    do {                                                                                                               \
+        delete (p);                                                                                                    \
+        (p) = nullptr;                                                                                                 \
     } while (0)
-#define CC_SAFE_DELETE_ARRAY(p) \
-    do {                        \
-        delete[] (p);           \
-        (p) = nullptr;          \
+#define CC_SAFE_DELETE_ARRAY(p)                                                                                        \
+    do {                                                                                                               \
+        delete[](p);                                                                                                   \
+        (p) = nullptr;                                                                                                 \
     } while (0)
 
 // The create() of a class with a default init().
-#define CREATE_FUNC(T)                                     \
+#define CREATE_FUNC(T)                                                                                                 \
     static T* create() { return ::cocos2d::createAndInit<T>(); }

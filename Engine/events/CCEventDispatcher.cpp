@@ -87,7 +87,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                            const std::function<void(EventCustom*)>& callback) {
+                                                             const std::function<void(EventCustom*)>& callback) {
     EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
     addEventListenerWithFixedPriority(listener, 1);
     return listener;
@@ -281,8 +281,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                             claimedTouches.erase(it);
                             if (listener->onTouchCancelled) listener->onTouchCancelled(touch, event);
                             break;
-                        case EventTouch::EventCode::BEGAN:
-                            break;
+                        case EventTouch::EventCode::BEGAN: break;
                     }
                 }
             }

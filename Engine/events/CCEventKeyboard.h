@@ -182,8 +182,7 @@ public:
         KEY_RIGHT_ALT,
     };
 
-    EventKeyboard(KeyCode keyCode, bool isPressed)
-        : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}
+    EventKeyboard(KeyCode keyCode, bool isPressed) : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}
 
     KeyCode _keyCode;
     bool _isPressed;

@@ -47,8 +47,7 @@ bool EventListenerMouse::init() {
             case EventMouse::MouseEventType::MOUSE_SCROLL:
                 if (onMouseScroll) onMouseScroll(event);
                 break;
-            case EventMouse::MouseEventType::MOUSE_NONE:
-                break;
+            case EventMouse::MouseEventType::MOUSE_NONE: break;
         }
     });
 }

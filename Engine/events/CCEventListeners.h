@@ -37,8 +37,7 @@ public:
 
 class EventListenerCustom : public EventListener {
 public:
-    static EventListenerCustom* create(const std::string& eventName,
-                                       const std::function<void(EventCustom*)>& callback);
+    static EventListenerCustom* create(const std::string& eventName, const std::function<void(EventCustom*)>& callback);
     bool init(const std::string& eventName, const std::function<void(EventCustom*)>& callback);
     bool checkAvailable() override { return static_cast<bool>(_onCustomEvent); }
 

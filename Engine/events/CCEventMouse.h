@@ -19,14 +19,20 @@ public:
     explicit EventMouse(MouseEventType type) : Event(Type::MOUSE), _mouseEventType(type) {}
 
     MouseEventType getMouseEventType() const { return _mouseEventType; }
-    void setCursorPosition(float x, float y) { _x = x; _y = y; }
+    void setCursorPosition(float x, float y) {
+        _x = x;
+        _y = y;
+    }
     float getCursorX() const { return _x; }
     float getCursorY() const { return _y; }
     Vec2 getLocation() const { return {_x, _y}; }
     // 0 left, 1 right, 2 middle.
     void setMouseButton(int button) { _mouseButton = button; }
     int getMouseButton() const { return _mouseButton; }
-    void setScrollData(float scrollX, float scrollY) { _scrollX = scrollX; _scrollY = scrollY; }
+    void setScrollData(float scrollX, float scrollY) {
+        _scrollX = scrollX;
+        _scrollY = scrollY;
+    }
     float getScrollX() const { return _scrollX; }
     float getScrollY() const { return _scrollY; }
 

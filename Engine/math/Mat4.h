@@ -10,8 +10,8 @@ struct Mat4 {
     float m[16];
 
     Mat4();  // identity
-    Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
-         float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44);
+    Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31, float m32,
+         float m33, float m34, float m41, float m42, float m43, float m44);
 
     static void createTranslation(float x, float y, float z, Mat4* dst);
     static void createTranslation(const Vec3& t, Mat4* dst) { createTranslation(t.x, t.y, t.z, dst); }
@@ -20,11 +20,10 @@ struct Mat4 {
     static void createRotationX(float angle, Mat4* dst);
     static void createRotationY(float angle, Mat4* dst);
     static void createRotationZ(float angle, Mat4* dst);
-    static void createOrthographicOffCenter(float left, float right, float bottom, float top,
-                                            float zNear, float zFar, Mat4* dst);
+    static void createOrthographicOffCenter(float left, float right, float bottom, float top, float zNear, float zFar,
+                                            Mat4* dst);
     // fieldOfView in degrees, vertical.
-    static void createPerspective(float fieldOfView, float aspectRatio, float zNear, float zFar,
-                                  Mat4* dst);
+    static void createPerspective(float fieldOfView, float aspectRatio, float zNear, float zFar, Mat4* dst);
     static void createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Mat4* dst);
 
     void setIdentity();

@@ -12,7 +12,10 @@ struct Size {
     constexpr Size(float w, float h) : width(w), height(h) {}
     explicit constexpr Size(const Vec2& v) : width(v.x), height(v.y) {}
 
-    void setSize(float w, float h) { width = w; height = h; }
+    void setSize(float w, float h) {
+        width = w;
+        height = h;
+    }
     bool equals(const Size& s) const { return width == s.width && height == s.height; }
     explicit operator Vec2() const { return Vec2(width, height); }
 

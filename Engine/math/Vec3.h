@@ -12,7 +12,11 @@ struct Vec3 {
     constexpr Vec3() = default;
     constexpr Vec3(float xx, float yy, float zz) : x(xx), y(yy), z(zz) {}
 
-    void set(float xx, float yy, float zz) { x = xx; y = yy; z = zz; }
+    void set(float xx, float yy, float zz) {
+        x = xx;
+        y = yy;
+        z = zz;
+    }
     bool isZero() const { return x == 0.0f && y == 0.0f && z == 0.0f; }
     float length() const { return std::sqrt(x * x + y * y + z * z); }
     float dot(const Vec3& v) const { return x * v.x + y * v.y + z * v.z; }
@@ -28,8 +32,18 @@ struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vec3& operator+=(const Vec3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-    Vec3& operator-=(const Vec3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
+    Vec3& operator+=(const Vec3& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    Vec3& operator-=(const Vec3& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
     constexpr bool operator==(const Vec3& v) const { return x == v.x && y == v.y && z == v.z; }
     constexpr bool operator!=(const Vec3& v) const { return !(*this == v); }
 

@@ -20,7 +20,7 @@ Application* g_application = nullptr;
 
 // Wall clock in whole milliseconds.
 int64_t wallMilliseconds() {
-    timeval now {};
+    timeval now{};
     gettimeofday(&now, nullptr);
     return static_cast<int64_t>(static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_usec) * 0.001);
 }
@@ -76,14 +76,14 @@ int Application::run() {
 
 LanguageType Application::languageForCode(const std::string& code) {
     static const std::pair<const char*, LanguageType> kTable[] = {
-        {"zh", LanguageType::CHINESE},   {"tw", LanguageType::TRADITIONAL_CHINESE},
-        {"en", LanguageType::ENGLISH},   {"fr", LanguageType::FRENCH},
-        {"it", LanguageType::ITALIAN},   {"de", LanguageType::GERMAN},
-        {"es", LanguageType::SPANISH},   {"nl", LanguageType::DUTCH},
-        {"ru", LanguageType::RUSSIAN},   {"ko", LanguageType::KOREAN},
-        {"ja", LanguageType::JAPANESE},  {"hu", LanguageType::HUNGARIAN},
+        {"zh", LanguageType::CHINESE},    {"tw", LanguageType::TRADITIONAL_CHINESE},
+        {"en", LanguageType::ENGLISH},    {"fr", LanguageType::FRENCH},
+        {"it", LanguageType::ITALIAN},    {"de", LanguageType::GERMAN},
+        {"es", LanguageType::SPANISH},    {"nl", LanguageType::DUTCH},
+        {"ru", LanguageType::RUSSIAN},    {"ko", LanguageType::KOREAN},
+        {"ja", LanguageType::JAPANESE},   {"hu", LanguageType::HUNGARIAN},
         {"pt", LanguageType::PORTUGUESE}, {"ar", LanguageType::ARABIC},
-        {"nb", LanguageType::NORWEGIAN}, {"pl", LanguageType::POLISH},
+        {"nb", LanguageType::NORWEGIAN},  {"pl", LanguageType::POLISH},
         {"th", LanguageType::THAI},
     };
     for (const auto& [name, language] : kTable)

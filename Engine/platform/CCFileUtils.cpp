@@ -152,8 +152,7 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return path.empty() ? filename : path;
 }
 
-std::string FileUtils::fullPathFromRelativeFile(const std::string& filename,
-                                                const std::string& relativeFile) const {
+std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const {
     return relativeFile.substr(0, relativeFile.rfind('/') + 1) + filename;
 }
 

@@ -46,8 +46,7 @@ public:
     // The first search path x resolution order candidate that exists on
     // disk; the name itself when none does (packages are not consulted).
     virtual std::string fullPathForFilename(const std::string& filename) const;
-    virtual std::string fullPathFromRelativeFile(const std::string& filename,
-                                                 const std::string& relativeFile) const;
+    virtual std::string fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const;
     // Relative search paths are taken below the resource root; each path
     // ends with '/'. The resource root is always searched last.
     virtual void setSearchPaths(const std::vector<std::string>& searchPaths);

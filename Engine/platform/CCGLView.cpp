@@ -113,9 +113,7 @@ GLView::~GLView() {
     }
 }
 
-GLView* GLView::create(const std::string& viewName) {
-    return createWithRect(viewName, Rect(0, 0, 960, 640));
-}
+GLView* GLView::create(const std::string& viewName) { return createWithRect(viewName, Rect(0, 0, 960, 640)); }
 
 GLView* GLView::createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor) {
     auto* view = new GLView();
@@ -200,9 +198,7 @@ bool GLView::openWindow(const std::string& viewName, int width, int height, bool
 
 // ---- loop ----
 
-bool GLView::windowShouldClose() const {
-    return _shouldClose || (_mainWindow && glfwWindowShouldClose(_mainWindow));
-}
+bool GLView::windowShouldClose() const { return _shouldClose || (_mainWindow && glfwWindowShouldClose(_mainWindow)); }
 
 void GLView::setWindowShouldClose() {
     _shouldClose = true;
@@ -266,12 +262,8 @@ void GLView::updateDesignResolutionSize() {
     _scaleX = _screenSize.width / _designResolutionSize.width;
     _scaleY = _screenSize.height / _designResolutionSize.height;
     switch (_resolutionPolicy) {
-        case ResolutionPolicy::NO_BORDER:
-            _scaleX = _scaleY = std::max(_scaleX, _scaleY);
-            break;
-        case ResolutionPolicy::SHOW_ALL:
-            _scaleX = _scaleY = std::min(_scaleX, _scaleY);
-            break;
+        case ResolutionPolicy::NO_BORDER: _scaleX = _scaleY = std::max(_scaleX, _scaleY); break;
+        case ResolutionPolicy::SHOW_ALL: _scaleX = _scaleY = std::min(_scaleX, _scaleY); break;
         case ResolutionPolicy::FIXED_HEIGHT:
             _scaleX = _scaleY;
             _designResolutionSize.width = std::ceil(_screenSize.width / _scaleX);
@@ -281,13 +273,12 @@ void GLView::updateDesignResolutionSize() {
             _designResolutionSize.height = std::ceil(_screenSize.height / _scaleY);
             break;
         case ResolutionPolicy::EXACT_FIT:
-        case ResolutionPolicy::UNKNOWN:
-            break;
+        case ResolutionPolicy::UNKNOWN: break;
     }
     float viewWidth = _designResolutionSize.width * _scaleX;
     float viewHeight = _designResolutionSize.height * _scaleY;
-    _viewPortRect = Rect((_screenSize.width - viewWidth) / 2.0f, (_screenSize.height - viewHeight) / 2.0f, viewWidth,
-                         viewHeight);
+    _viewPortRect =
+        Rect((_screenSize.width - viewWidth) / 2.0f, (_screenSize.height - viewHeight) / 2.0f, viewWidth, viewHeight);
     Director* director = Director::getInstance();
     if (director->getOpenGLView() == this) director->setViewport();
 }
@@ -439,7 +430,8 @@ void GLView::onGLFWMouseCallBack(GLFWwindow* window, int button, int action, int
     }
     Vec2 p = convertToDesign(_mouseX, _mouseY);
     if (action != GLFW_PRESS && action != GLFW_RELEASE) return;
-    EventMouse event(action == GLFW_PRESS ? EventMouse::MouseEventType::MOUSE_DOWN : EventMouse::MouseEventType::MOUSE_UP);
+    EventMouse event(action == GLFW_PRESS ? EventMouse::MouseEventType::MOUSE_DOWN
+                                          : EventMouse::MouseEventType::MOUSE_UP);
     event.setCursorPosition(p.x, p.y);
     event.setMouseButton(button);
     dispatch(&event);

@@ -6,7 +6,7 @@ namespace cocos2d::shaders {
 extern const char* const positionTextureColorVert;       // CC_MVPMatrix
 extern const char* const positionTextureColorNoMvpVert;  // CC_PMatrix, world-space vertices
 extern const char* const positionTextureColorFrag;
-extern const char* const positionTextureAlphaTestFrag;   // discards alpha <= CC_alpha_value
+extern const char* const positionTextureAlphaTestFrag;  // discards alpha <= CC_alpha_value
 extern const char* const positionColorVert;
 extern const char* const positionColorNoMvpVert;
 extern const char* const positionColorFrag;

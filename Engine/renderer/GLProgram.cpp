@@ -10,8 +10,7 @@ namespace cocos2d {
 
 const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR = "ShaderPositionTextureColor";
 const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP = "ShaderPositionTextureColor_noMVP";
-const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV =
-    "ShaderPositionTextureColorAlphaTest_NoMV";
+const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV = "ShaderPositionTextureColorAlphaTest_NoMV";
 const char* const GLProgram::SHADER_NAME_POSITION_COLOR = "ShaderPositionColor";
 const char* const GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP = "ShaderPositionColor_noMVP";
 const char* const GLProgram::ATTRIBUTE_NAME_POSITION = "a_position";
@@ -21,24 +20,22 @@ const char* const GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE = "CC_alpha_value";
 
 namespace {
 
-const char* const kVertexPrelude =
-    "#version 330 core\n"
-    "#define attribute in\n"
-    "#define varying out\n"
-    "#define lowp\n#define mediump\n#define highp\n"
-    "uniform mat4 CC_PMatrix;\n"
-    "uniform mat4 CC_MVPMatrix;\n"
-    "#line 1\n";
+const char* const kVertexPrelude = "#version 330 core\n"
+                                   "#define attribute in\n"
+                                   "#define varying out\n"
+                                   "#define lowp\n#define mediump\n#define highp\n"
+                                   "uniform mat4 CC_PMatrix;\n"
+                                   "uniform mat4 CC_MVPMatrix;\n"
+                                   "#line 1\n";
 
-const char* const kFragmentPrelude =
-    "#version 330 core\n"
-    "#define varying in\n"
-    "#define texture2D texture\n"
-    "#define gl_FragColor cc_FragColor\n"
-    "#define lowp\n#define mediump\n#define highp\n"
-    "out vec4 cc_FragColor;\n"
-    "uniform sampler2D CC_Texture0;\n"
-    "#line 1\n";
+const char* const kFragmentPrelude = "#version 330 core\n"
+                                     "#define varying in\n"
+                                     "#define texture2D texture\n"
+                                     "#define gl_FragColor cc_FragColor\n"
+                                     "#define lowp\n#define mediump\n#define highp\n"
+                                     "out vec4 cc_FragColor;\n"
+                                     "uniform sampler2D CC_Texture0;\n"
+                                     "#line 1\n";
 
 bool hasVersion(const std::string& source) {
     size_t start = source.find_first_not_of(" \t\r\n");

@@ -25,9 +25,9 @@ public:
     static const char* const SHADER_NAME_POSITION_COLOR;
     static const char* const SHADER_NAME_POSITION_COLOR_NO_MVP;
 
-    static const char* const ATTRIBUTE_NAME_POSITION;   // "a_position"
-    static const char* const ATTRIBUTE_NAME_COLOR;      // "a_color"
-    static const char* const ATTRIBUTE_NAME_TEX_COORD;  // "a_texCoord"
+    static const char* const ATTRIBUTE_NAME_POSITION;        // "a_position"
+    static const char* const ATTRIBUTE_NAME_COLOR;           // "a_color"
+    static const char* const ATTRIBUTE_NAME_TEX_COORD;       // "a_texCoord"
     static const char* const UNIFORM_NAME_ALPHA_TEST_VALUE;  // "CC_alpha_value"
 
     enum { VERTEX_ATTRIB_POSITION = 0, VERTEX_ATTRIB_COLOR = 1, VERTEX_ATTRIB_TEX_COORD = 2 };

@@ -36,8 +36,7 @@ void GLProgramCache::loadDefaultGLPrograms() {
         {GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV, shaders::positionTextureColorNoMvpVert,
          shaders::positionTextureAlphaTestFrag},
         {GLProgram::SHADER_NAME_POSITION_COLOR, shaders::positionColorVert, shaders::positionColorFrag},
-        {GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP, shaders::positionColorNoMvpVert,
-         shaders::positionColorFrag},
+        {GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP, shaders::positionColorNoMvpVert, shaders::positionColorFrag},
     };
     for (const Builtin& b : builtins) {
         auto* program = new GLProgram();

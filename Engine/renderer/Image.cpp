@@ -30,8 +30,7 @@ Image::Format sniff(const unsigned char* d, size_t n) {
     static const unsigned char png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (n >= 8 && std::memcmp(d, png, 8) == 0) return Image::Format::PNG;
     if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return Image::Format::JPG;
-    if (n >= 12 && std::memcmp(d, "RIFF", 4) == 0 && std::memcmp(d + 8, "WEBP", 4) == 0)
-        return Image::Format::WEBP;
+    if (n >= 12 && std::memcmp(d, "RIFF", 4) == 0 && std::memcmp(d + 8, "WEBP", 4) == 0) return Image::Format::WEBP;
     return Image::Format::UNKNOWN;
 }
 
@@ -41,9 +40,7 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-void jpegErrorExit(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
+void jpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 
 void jpegSilence(j_common_ptr) {}
 
@@ -91,8 +88,8 @@ bool Image::initWithImageData(const unsigned char* data, ptrdiff_t dataLen) {
     return true;
 }
 
-bool Image::initWithRawData(const unsigned char* data, ptrdiff_t dataLen, int width, int height,
-                            int bitsPerComponent, bool preMulti) {
+bool Image::initWithRawData(const unsigned char* data, ptrdiff_t dataLen, int width, int height, int bitsPerComponent,
+                            bool preMulti) {
     if (!data || width <= 0 || height <= 0 || bitsPerComponent != 8) return false;
     size_t need = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     if (dataLen < 0 || static_cast<size_t>(dataLen) < need) return false;
@@ -188,8 +185,7 @@ void Image::applyColorKey() {
         _renderFormat = Texture2DPixelFormat::RGBA8888;
     }
     for (size_t i = 0; i < _data.size(); i += 4) {
-        if (_data[i] == _optionColor[0] && _data[i + 1] == _optionColor[1] &&
-            _data[i + 2] == _optionColor[2])
+        if (_data[i] == _optionColor[0] && _data[i + 1] == _optionColor[1] && _data[i + 2] == _optionColor[2])
             _data[i + 3] = 0;
     }
 }

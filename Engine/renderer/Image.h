@@ -23,8 +23,8 @@ public:
     // Decodes an encoded picture held in memory; the format is sniffed.
     bool initWithImageData(const unsigned char* data, ptrdiff_t dataLen);
     // Takes raw RGBA (bitsPerComponent 8) pixels of width x height.
-    bool initWithRawData(const unsigned char* data, ptrdiff_t dataLen, int width, int height,
-                         int bitsPerComponent, bool preMulti = false);
+    bool initWithRawData(const unsigned char* data, ptrdiff_t dataLen, int width, int height, int bitsPerComponent,
+                         bool preMulti = false);
 
     // Writes a PNG, or a JPEG when the name ends in ".jpg"/".jpeg" (any case).
     // isToRGB drops the alpha channel of a PNG; a JPEG never has one.

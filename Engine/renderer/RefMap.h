@@ -5,12 +5,10 @@
 namespace cocos2d {
 
 // Caches that hold one reference to each object under a name.
-template <typename T>
-using RefMap = std::unordered_map<std::string, T*>;
+template<typename T> using RefMap = std::unordered_map<std::string, T*>;
 
 // Stores (and retains) value under key, releasing what was there.
-template <typename T>
-void refMapInsert(RefMap<T>& map, const std::string& key, T* value) {
+template<typename T> void refMapInsert(RefMap<T>& map, const std::string& key, T* value) {
     value->retain();
     auto [it, inserted] = map.emplace(key, value);
     if (!inserted) {
@@ -20,8 +18,7 @@ void refMapInsert(RefMap<T>& map, const std::string& key, T* value) {
 }
 
 // Releases and forgets the objects that nobody else holds.
-template <typename T>
-void refMapRemoveUnused(RefMap<T>& map) {
+template<typename T> void refMapRemoveUnused(RefMap<T>& map) {
     for (auto it = map.begin(); it != map.end();) {
         if (it->second->getReferenceCount() == 1) {
             it->second->release();
@@ -33,8 +30,7 @@ void refMapRemoveUnused(RefMap<T>& map) {
 }
 
 // Releases and forgets every object.
-template <typename T>
-void refMapClear(RefMap<T>& map) {
+template<typename T> void refMapClear(RefMap<T>& map) {
     for (auto& entry : map) entry.second->release();
     map.clear();
 }

@@ -31,8 +31,8 @@ const unsigned short* quadIndices() {
 }
 }  // namespace
 
-void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* state,
-                            const BlendFunc& blend, const Triangles& triangles, const Mat4& modelView) {
+void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* state, const BlendFunc& blend,
+                            const Triangles& triangles, const Mat4& modelView) {
     _globalOrder = globalOrder;
     _texture = texture;
     _state = state;

@@ -21,9 +21,7 @@ Renderer::~Renderer() {
     }
 }
 
-void Renderer::addCommand(RenderCommand* command) {
-    addCommand(command, _groupStack.empty() ? 0 : _groupStack.back());
-}
+void Renderer::addCommand(RenderCommand* command) { addCommand(command, _groupStack.empty() ? 0 : _groupStack.back()); }
 
 void Renderer::addCommand(RenderCommand* command, int renderQueue) {
     if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _queues.size()) return;
@@ -78,15 +76,12 @@ void Renderer::visitQueue(int queue) {
         return a->getGlobalOrder() < b->getGlobalOrder();
     };
     std::vector<RenderCommand*>& sorted = _queues[static_cast<size_t>(queue)];
-    if (!std::is_sorted(sorted.begin(), sorted.end(), byOrder))
-        std::stable_sort(sorted.begin(), sorted.end(), byOrder);
+    if (!std::is_sorted(sorted.begin(), sorted.end(), byOrder)) std::stable_sort(sorted.begin(), sorted.end(), byOrder);
     // By index: a custom command may add queues, moving the vectors.
     for (size_t i = 0; i < _queues[static_cast<size_t>(queue)].size(); ++i) {
         RenderCommand* command = _queues[static_cast<size_t>(queue)][i];
         switch (command->getType()) {
-            case RenderCommand::Type::TRIANGLES_COMMAND:
-                append(*static_cast<TrianglesCommand*>(command));
-                break;
+            case RenderCommand::Type::TRIANGLES_COMMAND: append(*static_cast<TrianglesCommand*>(command)); break;
             case RenderCommand::Type::CUSTOM_COMMAND: {
                 flush();
                 auto* custom = static_cast<CustomCommand*>(command);
@@ -158,8 +153,8 @@ void Renderer::flush() {
         GL::blendFunc(_batchBlend.src, _batchBlend.dst);
         glBindVertexArray(_vao);
         glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_verts.size() * sizeof(V3F_C4B_T2F)),
-                     _verts.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_verts.size() * sizeof(V3F_C4B_T2F)), _verts.data(),
+                     GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(GLuint)),
                      _indices.data(), GL_STREAM_DRAW);
         // The range spares the driver a scan of the indices.

@@ -43,8 +43,8 @@ std::vector<unsigned char> convert(const Image& image, Texture2DPixelFormat to) 
 
 }  // namespace
 
-const unsigned char Texture2D::PLACEHOLDER_PIXELS[16] = {255, 0, 255, 255, 0, 0, 0, 255,
-                                                        0,   0, 0,   255, 255, 0, 255, 255};
+const unsigned char Texture2D::PLACEHOLDER_PIXELS[16] = {255, 0, 255, 255, 0,   0, 0,   255,
+                                                         0,   0, 0,   255, 255, 0, 255, 255};
 
 Texture2D::Texture2D() = default;
 
@@ -62,12 +62,11 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     if (format == PixelFormat::AUTO || format == source ||
         (format != PixelFormat::RGBA8888 && format != PixelFormat::RGB888) ||
         (source != PixelFormat::RGBA8888 && source != PixelFormat::RGB888)) {
-        ok = initWithData(image->getData(), image->getDataLen(), source, image->getWidth(),
-                          image->getHeight(), size);
+        ok = initWithData(image->getData(), image->getDataLen(), source, image->getWidth(), image->getHeight(), size);
     } else {
         std::vector<unsigned char> pixels = convert(*image, format);
-        ok = initWithData(pixels.data(), static_cast<ptrdiff_t>(pixels.size()), format,
-                          image->getWidth(), image->getHeight(), size);
+        ok = initWithData(pixels.data(), static_cast<ptrdiff_t>(pixels.size()), format, image->getWidth(),
+                          image->getHeight(), size);
     }
     if (ok) _hasPremultipliedAlpha = image->isPremultipliedAlpha();
     return ok;
@@ -116,13 +115,9 @@ void Texture2D::setTexParameters(const TexParams& params) {
     if (_name) applyTexParams();
 }
 
-void Texture2D::setAntiAliasTexParameters() {
-    setTexParameters({GL_LINEAR, GL_LINEAR, _params.wrapS, _params.wrapT});
-}
+void Texture2D::setAntiAliasTexParameters() { setTexParameters({GL_LINEAR, GL_LINEAR, _params.wrapS, _params.wrapT}); }
 
-void Texture2D::setAliasTexParameters() {
-    setTexParameters({GL_NEAREST, GL_NEAREST, _params.wrapS, _params.wrapT});
-}
+void Texture2D::setAliasTexParameters() { setTexParameters({GL_NEAREST, GL_NEAREST, _params.wrapS, _params.wrapT}); }
 
 void Texture2D::applyTexParams() {
     GL::bindTexture2D(_name);
@@ -143,8 +138,7 @@ void Texture2D::upload() {
     GL::bindTexture2D(_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (_pixelsWide > limit || _pixelsHigh > limit) {
-        log("Texture2D: %d x %d pixels exceed the limit of %d; showing a placeholder", _pixelsWide, _pixelsHigh,
-            limit);
+        log("Texture2D: %d x %d pixels exceed the limit of %d; showing a placeholder", _pixelsWide, _pixelsHigh, limit);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, PLACEHOLDER_PIXELS);
         _params.minFilter = _params.magFilter = GL_NEAREST;
     } else {

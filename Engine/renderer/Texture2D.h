@@ -34,8 +34,8 @@ public:
     // Converts the image to format (RGBA8888 or RGB888; AUTO keeps the image's).
     bool initWithImage(Image* image, PixelFormat format);
     // Raw pixels, rows top to bottom, without padding. contentSize in points.
-    bool initWithData(const void* data, ptrdiff_t dataLen, PixelFormat pixelFormat, int pixelsWide,
-                      int pixelsHigh, const Size& contentSize);
+    bool initWithData(const void* data, ptrdiff_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
+                      const Size& contentSize);
     // Replaces a region of the pixels (same format, rows top to bottom).
     void updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
 

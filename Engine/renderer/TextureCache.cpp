@@ -80,7 +80,8 @@ void TextureCache::removeUnusedTextures() { refMapRemoveUnused(_textures); }
 Texture2D* TextureCache::getPlaceholderTexture() {
     static Texture2D* placeholder = [] {
         auto* texture = new Texture2D();
-        texture->initWithData(Texture2D::PLACEHOLDER_PIXELS, sizeof Texture2D::PLACEHOLDER_PIXELS, Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2));
+        texture->initWithData(Texture2D::PLACEHOLDER_PIXELS, sizeof Texture2D::PLACEHOLDER_PIXELS,
+                              Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2));
         texture->setAliasTexParameters();
         texture->setPremultipliedAlpha(true);
         return texture;

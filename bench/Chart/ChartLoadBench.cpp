@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-static void BM_FullLoadOwnFormat(benchmark::State& state)
-{
+static void BM_FullLoadOwnFormat(benchmark::State& state) {
     std::string path = benchfolders::root() + "/load/big.vc";
     benchfolders::writeFile(path, benchfolders::generatedChart(20000, 500));
     for (auto _ : state) {
@@ -15,7 +14,7 @@ static void BM_FullLoadOwnFormat(benchmark::State& state)
         chart.dirty = false;
         benchmark::DoNotOptimize(chart.getNotes().data());
     }
-    state.counters["charts_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["charts_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullLoadOwnFormat)->Unit(benchmark::kMillisecond);

@@ -13,8 +13,7 @@ namespace {
 
 constexpr int kFolders = 2000;
 
-const std::string& library()
-{
+const std::string& library() {
     static const std::string folder = [] {
         std::string lib = benchfolders::root() + "/library/";
         std::string chart = benchfolders::generatedChart(1000, 8);
@@ -25,19 +24,16 @@ const std::string& library()
     return folder;
 }
 
-void forgetStores()
-{
+void forgetStores() {
     ChartManagerImpl::destroyInstance();
     DBManager::destroyInstance();
     std::string folder = platform::writableFolder();
     for (const char* name : {"chart.bin", "song.bin"}) {
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(folder + name + suffix);
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(folder + name + suffix);
     }
 }
 
-void scanLibrary()
-{
+void scanLibrary() {
     ChartManagerImpl::setScanPoster([](std::function<void()> task) {
         task();
         return 0;
@@ -47,16 +43,14 @@ void scanLibrary()
     cm->scan(false);
 }
 
-void reportCharts(benchmark::State& state)
-{
+void reportCharts(benchmark::State& state) {
     state.counters["charts_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kFolders, benchmark::Counter::kIsRate);
 }
 
 }  // namespace
 
-static void BM_ColdLibraryScan(benchmark::State& state)
-{
+static void BM_ColdLibraryScan(benchmark::State& state) {
     library();
     for (auto _ : state) {
         state.PauseTiming();
@@ -69,8 +63,7 @@ static void BM_ColdLibraryScan(benchmark::State& state)
 }
 BENCHMARK(BM_ColdLibraryScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-static void BM_WarmLibraryScan(benchmark::State& state)
-{
+static void BM_WarmLibraryScan(benchmark::State& state) {
     library();
     forgetStores();
     scanLibrary();

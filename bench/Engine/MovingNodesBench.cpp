@@ -25,8 +25,8 @@ struct HeadlessScene {
             Node* node = nullptr;
             if (withActions) {
                 node = Node::create();
-                node->runAction(RepeatForever::create(
-                    Sequence::create(MoveBy::create(1.0f, Vec2(100, 0)), MoveBy::create(1.0f, Vec2(-100, 0)), nullptr)));
+                node->runAction(RepeatForever::create(Sequence::create(MoveBy::create(1.0f, Vec2(100, 0)),
+                                                                       MoveBy::create(1.0f, Vec2(-100, 0)), nullptr)));
             } else {
                 auto* mover = new Mover();
                 mover->autorelease();

@@ -13,8 +13,8 @@ struct AudioTrackTest : AudioEngineFixture {
     }
 
     int loadDc(int frames, int soundRate = 0) {
-        return engine->loadFile(writeWav("dc.wav", WavBuilder::constant(soundRate ? soundRate : rate(), 1, frames, 16384)),
-                                false);
+        return engine->loadFile(
+            writeWav("dc.wav", WavBuilder::constant(soundRate ? soundRate : rate(), 1, frames, 16384)), false);
     }
 
     // The track clock (samples since track time 0) at output frame 0 after a seek

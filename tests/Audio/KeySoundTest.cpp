@@ -58,8 +58,8 @@ TEST_F(KeySoundTest, SamplerPlayerAppliesTheVolumeAtEachPlay) {
 
 TEST_F(KeySoundTest, LoadsOnceAndRemembersFailuresUntilReleaseAll) {
     int n = 0;
-    for (KeySoundManagerBase* keys :
-         std::initializer_list<KeySoundManagerBase*>{KeySoundManager::getInstance(), KeySoundManagerFMOD::getInstance()}) {
+    for (KeySoundManagerBase* keys : std::initializer_list<KeySoundManagerBase*>{KeySoundManager::getInstance(),
+                                                                                 KeySoundManagerFMOD::getInstance()}) {
         int index = keys->load(hit, false);
         EXPECT_GE(index, 0);
         EXPECT_EQ(keys->load(hit, false), index);

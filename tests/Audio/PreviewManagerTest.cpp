@@ -39,7 +39,8 @@ struct PreviewManagerTest : AudioEngineFixture {
         for (size_t i = 0; i < beats.size(); ++i) {
             std::string sound = "s" + std::to_string(i) + ".wav";
             WavBuilder::constant(rate(), 1, rate(), 8192).write(dir + sound);
-            notes += R"(, {"beat": [)" + std::to_string(beats[i]) + R"(, 0, 1], "sound": ")" + sound + R"(", "type": 1})";
+            notes +=
+                R"(, {"beat": [)" + std::to_string(beats[i]) + R"(, 0, 1], "sound": ")" + sound + R"(", "type": 1})";
         }
         std::ofstream(dir + "chart.vc") << R"({"meta": {"version": "P", "preview": )" << previewMs
                                         << R"(, "mode": 0, "time": 1500000000, "song": {"title": "T", "artist": "A"},)"

@@ -28,8 +28,7 @@ namespace {
 
 class ChartManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ChartManagerImpl::destroyInstance();
         ChartManagerImpl::setScanPoster([](std::function<void()> task) {
             task();
@@ -42,8 +41,7 @@ protected:
         });
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         Notification::getInstance()->removeObservers(this);
         ChartManagerImpl::setScanPoster(nullptr);
         ChartManagerImpl::destroyInstance();
@@ -52,8 +50,7 @@ protected:
     // Runs the posts made for the main thread.
     void pump() { MainThreadQueue::getInstance().pump(0.0f); }
 
-    void scan(const std::string& folder)
-    {
+    void scan(const std::string& folder) {
         ChartManager cm;
         cm->addFolder(folder);
         cm->scan(false);
@@ -61,14 +58,12 @@ protected:
 
     static void restart() { ChartManagerImpl::destroyInstance(); }
 
-    static ChartSet* find(const std::string& path)
-    {
+    static ChartSet* find(const std::string& path) {
         ChartManager cm;
         return cm->findSet(path);
     }
 
-    static void makeSong(const std::string& folder, const std::string& title, int charts)
-    {
+    static void makeSong(const std::string& folder, const std::string& title, int charts) {
         fs::create_directories(folder);
         for (int i = 0; i < charts; ++i)
             writeFile(folder + "c" + std::to_string(i) + ".vc", keyChart(title, "V" + std::to_string(i), 3 + i));
@@ -78,16 +73,14 @@ protected:
     std::vector<int> changes;
 };
 
-bool songStored(const std::string& path)
-{
+bool songStored(const std::string& path) {
     vtproto::SongRecord record;
     return DBManager::getInstance()->get(DBManager::Song, std::to_string(Util::bkdrHash(path)), record);
 }
 
 }  // namespace
 
-TEST_F(ChartManagerTest, ColdScanAddsEverySongFolder)
-{
+TEST_F(ChartManagerTest, ColdScanAddsEverySongFolder) {
     std::string lib = testenv::freshFolder("cold");
     makeSong(lib + "A/", "Song A", 1);
     makeSong(lib + "B/", "Song B", 2);
@@ -113,8 +106,7 @@ TEST_F(ChartManagerTest, ColdScanAddsEverySongFolder)
     EXPECT_EQ(changes, std::vector<int>{1});
 }
 
-TEST_F(ChartManagerTest, WarmScanRestoresAndPicksUpChanges)
-{
+TEST_F(ChartManagerTest, WarmScanRestoresAndPicksUpChanges) {
     std::string lib = testenv::freshFolder("warm");
     makeSong(lib + "A/", "Song A", 1);
     makeSong(lib + "B/", "Song B", 2);
@@ -147,8 +139,7 @@ TEST_F(ChartManagerTest, WarmScanRestoresAndPicksUpChanges)
     EXPECT_EQ(a->getCharts().front()->record.version(), "Remade");
 }
 
-TEST_F(ChartManagerTest, ChangeWithinTheSecondOfTheScanIsPickedUp)
-{
+TEST_F(ChartManagerTest, ChangeWithinTheSecondOfTheScanIsPickedUp) {
     std::string lib = testenv::freshFolder("same-second");
     makeSong(lib + "A/", "Song A", 1);
     scan(lib);
@@ -168,19 +159,16 @@ TEST_F(ChartManagerTest, ChangeWithinTheSecondOfTheScanIsPickedUp)
     EXPECT_EQ(find(lib + "A/")->getCharts().front()->record.version(), "Remade");
 }
 
-TEST_F(ChartManagerTest, LongScanLogsItsProgress)
-{
+TEST_F(ChartManagerTest, LongScanLogsItsProgress) {
     Logger::getInstance()->setKeepHistory();
     std::string lib = testenv::freshFolder("progress");
-    for (int i = 0; i < 100; ++i)
-        fs::create_directories(lib + "song" + std::to_string(i));
+    for (int i = 0; i < 100; ++i) fs::create_directories(lib + "song" + std::to_string(i));
     scan(lib);
     EXPECT_TRUE(logHas(lib + ": 100 song folders so far"));
     EXPECT_TRUE(logHas(lib + " done: 100 song folders"));
 }
 
-TEST_F(ChartManagerTest, RestartDropsSetsWhoseFolderIsGone)
-{
+TEST_F(ChartManagerTest, RestartDropsSetsWhoseFolderIsGone) {
     std::string lib = testenv::freshFolder("gone");
     makeSong(lib + "A/", "Song A", 1);
     scan(lib);
@@ -190,8 +178,7 @@ TEST_F(ChartManagerTest, RestartDropsSetsWhoseFolderIsGone)
     EXPECT_FALSE(songStored(lib + "A/"));
 }
 
-TEST_F(ChartManagerTest, RefusedScanDoesNotStayBusy)
-{
+TEST_F(ChartManagerTest, RefusedScanDoesNotStayBusy) {
     ChartManagerImpl::setScanPoster([](std::function<void()>) { return -5; });
     {
         ChartManager cm;
@@ -202,8 +189,7 @@ TEST_F(ChartManagerTest, RefusedScanDoesNotStayBusy)
     EXPECT_EQ(changes, std::vector<int>{1});
 }
 
-TEST_F(ChartManagerTest, ScanOnTheTaskQueue)
-{
+TEST_F(ChartManagerTest, ScanOnTheTaskQueue) {
     ChartManagerImpl::setScanPoster(nullptr);
     std::string lib = testenv::freshFolder("queued");
     makeSong(lib + "A/", "Song A", 1);
@@ -215,8 +201,7 @@ TEST_F(ChartManagerTest, ScanOnTheTaskQueue)
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         pump();
-        if (!changes.empty())
-            break;
+        if (!changes.empty()) break;
         // While the worker scans, the main thread may use the library under its lock.
         ChartManager cm;
         cm->findSet(lib + "A/");
@@ -226,12 +211,10 @@ TEST_F(ChartManagerTest, ScanOnTheTaskQueue)
     EXPECT_NE(find(lib + "A/"), nullptr);
 }
 
-TEST_F(ChartManagerTest, SetsRemovedDuringAQueuedScanAreNotUsed)
-{
+TEST_F(ChartManagerTest, SetsRemovedDuringAQueuedScanAreNotUsed) {
     std::string lib = testenv::freshFolder("remove-while-scanning");
     const int songs = 30;
-    for (int i = 0; i < songs; ++i)
-        makeSong(lib + "S" + std::to_string(i) + "/", "Song", 1);
+    for (int i = 0; i < songs; ++i) makeSong(lib + "S" + std::to_string(i) + "/", "Song", 1);
     scan(lib);
     // Every known set has changed, so the queued scan reads each one again.
     for (int i = 0; i < songs; ++i)
@@ -258,8 +241,7 @@ TEST_F(ChartManagerTest, SetsRemovedDuringAQueuedScanAreNotUsed)
     EXPECT_FALSE(cm->isBusy());
 }
 
-TEST_F(ChartManagerTest, ListSortsFiltersAndSearches)
-{
+TEST_F(ChartManagerTest, ListSortsFiltersAndSearches) {
     std::string lib = testenv::freshFolder("sorting");
     struct Song {
         const char* name;
@@ -282,8 +264,7 @@ TEST_F(ChartManagerTest, ListSortsFiltersAndSearches)
         cm->setSortMode(word);
         cm->updateList();
         std::string names;
-        for (size_t i = 0; i < cm->getListSize(); ++i)
-            names += cm->getListItem(i)->record.title().back();
+        for (size_t i = 0; i < cm->getListSize(); ++i) names += cm->getListItem(i)->record.title().back();
         return names;
     };
     EXPECT_EQ(order(2), "ZYX");
@@ -291,8 +272,7 @@ TEST_F(ChartManagerTest, ListSortsFiltersAndSearches)
     EXPECT_EQ(order(3), "YZX");
     EXPECT_EQ(order(0x80000003u), "XZY");
     EXPECT_EQ(order(4), "XZY");
-    for (uint32_t word : {0x80000004u, 1u, 0x80000001u, 7u})
-        EXPECT_EQ(order(word), "YZX") << word;
+    for (uint32_t word : {0x80000004u, 1u, 0x80000001u, 7u}) EXPECT_EQ(order(word), "YZX") << word;
     EXPECT_EQ(cm->getListItem(cm->getListSize()), nullptr);
 
     cm->setModeFilter(0x40);
@@ -302,8 +282,7 @@ TEST_F(ChartManagerTest, ListSortsFiltersAndSearches)
     EXPECT_EQ(order(4), "Z");
 }
 
-TEST_F(ChartManagerTest, FoldersAreListedOnce)
-{
+TEST_F(ChartManagerTest, FoldersAreListedOnce) {
     ChartManager cm;
     cm->addFolder("beatmap/");
     cm->addFolder("beatmap/");
@@ -311,8 +290,7 @@ TEST_F(ChartManagerTest, FoldersAreListedOnce)
     EXPECT_EQ(cm->getFolders().size(), 2u);
 }
 
-TEST_F(ChartManagerTest, CollectionsCompareWholeEntries)
-{
+TEST_F(ChartManagerTest, CollectionsCompareWholeEntries) {
     std::string lib = testenv::freshFolder("collections");
     ChartManager cm;
     std::vector<ChartSet*> sets;
@@ -324,8 +302,7 @@ TEST_F(ChartManagerTest, CollectionsCompareWholeEntries)
     UnqDB* store = DBManager::getInstance()->getStore(DBManager::Collection);
     std::string name = "favourites";
     std::string storeKey = std::to_string(Util::bkdrHash(name));
-    for (ChartSet* s : sets)
-        cm->addToCollection(name, s);
+    for (ChartSet* s : sets) cm->addToCollection(name, s);
     cm->addToCollection(name, sets[1]);
     EXPECT_EQ(store->fetch(storeKey), key(sets[0]) + "," + key(sets[1]) + "," + key(sets[2]));
     cm->removeFromCollection(name, sets[1]);
@@ -345,8 +322,7 @@ TEST_F(ChartManagerTest, CollectionsCompareWholeEntries)
     EXPECT_TRUE(store->fetch(storeKey).empty());
 }
 
-TEST_F(ChartManagerTest, PackagesAreUnpackedIntoSongFolders)
-{
+TEST_F(ChartManagerTest, PackagesAreUnpackedIntoSongFolders) {
     std::string source = testenv::freshFolder("pack-source");
     makeSong(source + "Song/", "Packed", 1);
     std::string lib = testenv::freshFolder("packs");
@@ -369,8 +345,7 @@ TEST_F(ChartManagerTest, PackagesAreUnpackedIntoSongFolders)
     EXPECT_EQ(cm->importPackage(source + "Song/c0.vc", true, false), -2);
 }
 
-TEST_F(ChartManagerTest, RemovingASetDeletesItsFolder)
-{
+TEST_F(ChartManagerTest, RemovingASetDeletesItsFolder) {
     std::string lib = testenv::freshFolder("remove");
     makeSong(lib + "A/", "Song A", 1);
     scan(lib);
@@ -386,8 +361,7 @@ TEST_F(ChartManagerTest, RemovingASetDeletesItsFolder)
     EXPECT_EQ(changes, std::vector<int>{1});
 }
 
-TEST_F(ChartManagerTest, LookupsByIdAndHash)
-{
+TEST_F(ChartManagerTest, LookupsByIdAndHash) {
     std::string lib = testenv::freshFolder("lookups");
     makeSong(lib + "A/", "Song A", 2);
     scan(lib);

@@ -16,22 +16,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool stored(const std::string& key)
-{
+bool stored(const std::string& key) {
     vtproto::ChartRecord record;
     return DBManager::getInstance()->get(DBManager::Chart, key, record);
 }
 
-std::string keyOf(const std::string& path)
-{
-    return std::to_string(Util::bkdrHash(path));
-}
+std::string keyOf(const std::string& path) { return std::to_string(Util::bkdrHash(path)); }
 
 class ChartSetTest : public ::testing::Test {
 protected:
     // A song folder with two key charts and one file of three charts.
-    std::string makeSong(const std::string& name)
-    {
+    std::string makeSong(const std::string& name) {
         std::string folder = testenv::freshFolder(name);
         writeFile(folder + "easy.vc", keyChart("Song", "Easy", 2));
         writeFile(folder + "hard.vc", keyChart("Song", "Hard", 40));
@@ -39,8 +34,7 @@ protected:
         return folder;
     }
 
-    static void scanned(ChartSet& set, const std::string& folder, bool force)
-    {
+    static void scanned(ChartSet& set, const std::string& folder, bool force) {
         set.record.set_path(folder);
         set.record.set_time(static_cast<uint32_t>(std::time(nullptr)));
         set.scan(force);
@@ -51,8 +45,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ChartSetTest, ListsChartFilesOfEveryDepth)
-{
+TEST_F(ChartSetTest, ListsChartFilesOfEveryDepth) {
     std::string folder = testenv::freshFolder("listing");
     fs::create_directories(folder + "a/b");
     writeFile(folder + "a/b/x.OSU", "");
@@ -66,8 +59,7 @@ TEST_F(ChartSetTest, ListsChartFilesOfEveryDepth)
     EXPECT_EQ(files[0], folder + "a/b/x.OSU");
 }
 
-TEST_F(ChartSetTest, ScanReadsChartsAndStoresTheirRecords)
-{
+TEST_F(ChartSetTest, ScanReadsChartsAndStoresTheirRecords) {
     std::string folder = makeSong("scan");
     ChartSet set;
     scanned(set, folder, true);
@@ -86,13 +78,11 @@ TEST_F(ChartSetTest, ScanReadsChartsAndStoresTheirRecords)
     vtproto::ChartRecord header;
     ASSERT_TRUE(DBManager::getInstance()->get(DBManager::Chart, multi, header));
     EXPECT_EQ(header.subcount(), 3u);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(stored(multi + "_" + std::to_string(i))) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(stored(multi + "_" + std::to_string(i))) << i;
     EXPECT_TRUE(stored(keyOf(folder + "easy.vc")));
 }
 
-TEST_F(ChartSetTest, StoredRecordsSpareTheFiles)
-{
+TEST_F(ChartSetTest, StoredRecordsSpareTheFiles) {
     std::string folder = makeSong("restore");
     {
         ChartSet first;
@@ -115,8 +105,7 @@ TEST_F(ChartSetTest, StoredRecordsSpareTheFiles)
     EXPECT_EQ(multiLoads, 1);
 }
 
-TEST_F(ChartSetTest, ChangedFilesAreReadAgain)
-{
+TEST_F(ChartSetTest, ChangedFilesAreReadAgain) {
     std::string folder = makeSong("changed");
     {
         ChartSet first;
@@ -131,8 +120,7 @@ TEST_F(ChartSetTest, ChangedFilesAreReadAgain)
     EXPECT_EQ(again.getCharts().front()->record.version(), "Easier");
 }
 
-TEST_F(ChartSetTest, FolderWithoutChartsIsUnknown)
-{
+TEST_F(ChartSetTest, FolderWithoutChartsIsUnknown) {
     ChartSet set;
     scanned(set, testenv::freshFolder("no-charts"), true);
     EXPECT_EQ(set.record.title(), "Unknown title");
@@ -140,8 +128,7 @@ TEST_F(ChartSetTest, FolderWithoutChartsIsUnknown)
     EXPECT_EQ(set.count(), 0u);
 }
 
-TEST_F(ChartSetTest, AddChartFoldsRecords)
-{
+TEST_F(ChartSetTest, AddChartFoldsRecords) {
     struct Case {
         float first, second, expected;
     };
@@ -164,8 +151,7 @@ TEST_F(ChartSetTest, AddChartFoldsRecords)
     }
 }
 
-TEST_F(ChartSetTest, MetaTexts)
-{
+TEST_F(ChartSetTest, MetaTexts) {
     ChartSet set;
     set.record.set_title("Title");
     set.record.set_artist("Artist");
@@ -190,15 +176,13 @@ TEST_F(ChartSetTest, MetaTexts)
     EXPECT_FALSE(set.matches("Original"));
 }
 
-TEST_F(ChartSetTest, DeletingASubChartTakesItsSisters)
-{
+TEST_F(ChartSetTest, DeletingASubChartTakesItsSisters) {
     std::string folder = makeSong("delete-sub");
     ChartSet set;
     scanned(set, folder, true);
     VtChart* sub = nullptr;
     for (VtChart* chart : set.getCharts()) {
-        if (chart->record.version() == "v1")
-            sub = chart;
+        if (chart->record.version() == "v1") sub = chart;
     }
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(set.deleteChart(sub), 0);
@@ -207,12 +191,10 @@ TEST_F(ChartSetTest, DeletingASubChartTakesItsSisters)
     EXPECT_EQ(set.getChartCount(), 2u);
     std::string multi = keyOf(folder + "multi.sm");
     EXPECT_FALSE(stored(multi));
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(stored(multi + "_" + std::to_string(i))) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(stored(multi + "_" + std::to_string(i))) << i;
 }
 
-TEST_F(ChartSetTest, DeleteChartCodes)
-{
+TEST_F(ChartSetTest, DeleteChartCodes) {
     std::string folder = makeSong("delete-codes");
     ChartSet set;
     scanned(set, folder, true);
@@ -226,8 +208,7 @@ TEST_F(ChartSetTest, DeleteChartCodes)
     EXPECT_EQ(set.count(), 5u);
     VtChart* hard = nullptr;
     for (VtChart* chart : set.getCharts()) {
-        if (chart->record.version() == "Hard")
-            hard = chart;
+        if (chart->record.version() == "Hard") hard = chart;
     }
     ASSERT_NE(hard, nullptr);
     EXPECT_EQ(set.deleteChart(hard), 0);
@@ -235,8 +216,7 @@ TEST_F(ChartSetTest, DeleteChartCodes)
     EXPECT_EQ(set.count(), 4u);
 }
 
-TEST_F(ChartSetTest, CreateChartFromASource)
-{
+TEST_F(ChartSetTest, CreateChartFromASource) {
     std::string folder = makeSong("create");
     ChartSet set;
     scanned(set, folder, true);
@@ -256,8 +236,7 @@ TEST_F(ChartSetTest, CreateChartFromASource)
     EXPECT_FALSE(fs::exists(folder + "blank.vc"));
 }
 
-TEST_F(ChartSetTest, CreateChartThatCannotBeSavedIsDropped)
-{
+TEST_F(ChartSetTest, CreateChartThatCannotBeSavedIsDropped) {
     std::string folder = makeSong("create-fail");
     ChartSet set;
     scanned(set, folder, true);
@@ -271,8 +250,7 @@ TEST_F(ChartSetTest, CreateChartThatCannotBeSavedIsDropped)
     EXPECT_FALSE(stored(keyOf("C:/songs/a/2.vc")));
 }
 
-TEST_F(ChartSetTest, DeleteSetRemovesFolderAndEveryKey)
-{
+TEST_F(ChartSetTest, DeleteSetRemovesFolderAndEveryKey) {
     std::string folder = makeSong("delete-set");
     ChartSet set;
     scanned(set, folder, true);
@@ -288,8 +266,7 @@ TEST_F(ChartSetTest, DeleteSetRemovesFolderAndEveryKey)
     EXPECT_FALSE(DBManager::getInstance()->get(DBManager::Song, keyOf(folder), song));
 }
 
-TEST_F(ChartSetTest, SelectedChartByVersion)
-{
+TEST_F(ChartSetTest, SelectedChartByVersion) {
     std::string folder = makeSong("select");
     ChartSet set;
     scanned(set, folder, true);

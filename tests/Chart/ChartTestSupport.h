@@ -19,8 +19,7 @@ inline std::atomic<int> multiLoads{0};
 
 class CountingVC : public ChartVC {
 public:
-    int load(const char* path, bool headerOnly) override
-    {
+    int load(const char* path, bool headerOnly) override {
         ++vcLoads;
         return ChartVC::load(path, headerOnly);
     }
@@ -29,15 +28,12 @@ public:
 class FakeMulti : public MultiChart {
 public:
     int getFormat() const override { return ChartFormat::StepMania; }
-    int load(const char* path, bool headerOnly) override
-    {
+    int load(const char* path, bool headerOnly) override {
         ++multiLoads;
-        if (path)
-            record.set_path(path);
+        if (path) record.set_path(path);
         std::ifstream in(record.path());
         int count = 0;
-        if (!(in >> count) || count <= 0)
-            return ChartLoad::Unreadable;
+        if (!(in >> count) || count <= 0) return ChartLoad::Unreadable;
         record.set_mode(0x20);
         record.set_column(4);
         title = "Multi Song";
@@ -56,50 +52,45 @@ public:
 // the game's own readers back.
 class CountingReaders {
 public:
-    CountingReaders()
-    {
+    CountingReaders() {
         vcLoads = 0;
         multiLoads = 0;
         ChartReaderRegistry::instance().add(".vc", [] { return new CountingVC(); });
         ChartReaderRegistry::instance().add(".sm", [] { return new FakeMulti(); });
     }
-    ~CountingReaders()
-    {
+    ~CountingReaders() {
         ChartReaderRegistry::instance().add(".vc", [] { return new ChartVC(); });
         ChartReaderRegistry::instance().add(".sm", [] { return new ChartSM(); });
     }
 };
 
 // Whether a line of the kept log history holds the text.
-inline bool logHas(const std::string& text)
-{
+inline bool logHas(const std::string& text) {
     for (const std::string& line : Logger::getInstance()->copyHistory()) {
-        if (line.find(text) != std::string::npos)
-            return true;
+        if (line.find(text) != std::string::npos) return true;
     }
     return false;
 }
 
-inline std::string readFile(const std::string& path)
-{
+inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void writeFile(const std::string& path, const std::string& text)
-{
+inline void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
 }
 
 // A small key chart with the given title, version and number of notes.
-inline std::string keyChart(const std::string& title, const std::string& version, int notes, int bpm = 120)
-{
-    std::string text = R"({"meta": {"mode": 0, "mode_ext": {"column": 4}, "background": "bg.jpg", "version": ")" + version
-        + R"(", "song": {"title": ")" + title + R"(", "artist": "Someone"}}, "time": [{"beat": [0], "bpm": )"
-        + std::to_string(bpm) + R"(}], "note": [)";
+inline std::string keyChart(const std::string& title, const std::string& version, int notes, int bpm = 120) {
+    std::string text = R"({"meta": {"mode": 0, "mode_ext": {"column": 4}, "background": "bg.jpg", "version": ")" +
+                       version + R"(", "song": {"title": ")" + title +
+                       R"(", "artist": "Someone"}}, "time": [{"beat": [0], "bpm": )" + std::to_string(bpm) +
+                       R"(}], "note": [)";
     for (int i = 0; i < notes; ++i)
-        text += (i ? ", " : "") + std::string(R"({"beat": [)") + std::to_string(i) + R"(], "column": )" + std::to_string(i % 4) + "}";
+        text += (i ? ", " : "") + std::string(R"({"beat": [)") + std::to_string(i) + R"(], "column": )" +
+                std::to_string(i % 4) + "}";
     return text + "]}";
 }
 

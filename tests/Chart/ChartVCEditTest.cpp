@@ -17,14 +17,12 @@ namespace {
 const std::string kSong = std::string(VIRETA_FIXTURES) + "/chart/song/";
 
 // Loads a chart fully; the record is not stored when the chart goes.
-void loadFully(ChartVC& chart, const std::string& path)
-{
+void loadFully(ChartVC& chart, const std::string& path) {
     ASSERT_EQ(chart.load(path.c_str(), false), 0) << path;
     chart.dirty = false;
 }
 
-void expectSameNotes(VtChart& a, VtChart& b)
-{
+void expectSameNotes(VtChart& a, VtChart& b) {
     ASSERT_EQ(a.getNotes().size(), b.getNotes().size());
     for (size_t i = 0; i < a.getNotes().size(); ++i) {
         const HitObject* x = a.getNotes()[i];
@@ -40,8 +38,7 @@ void expectSameNotes(VtChart& a, VtChart& b)
     }
 }
 
-void expectSameTiming(VtChart& a, VtChart& b)
-{
+void expectSameTiming(VtChart& a, VtChart& b) {
     ASSERT_EQ(a.getTimePoints().size(), b.getTimePoints().size());
     for (size_t i = 0; i < a.getTimePoints().size(); ++i) {
         const TimePoint* x = a.getTimePoints()[i];
@@ -62,20 +59,25 @@ void expectSameTiming(VtChart& a, VtChart& b)
 
 }  // namespace
 
-TEST(ChartVCEdit, WrittenChartsReadBackEqual)
-{
+TEST(ChartVCEdit, WrittenChartsReadBackEqual) {
     std::string folder = testenv::freshFolder("roundtrip");
-    const char* timing = R"("time": [{"beat": [0], "bpm": 150, "multiplier": 1.5}, {"beat": [4, 1, 2], "bpm": 100, "signature": 7, "multiplier": 0.5}])";
+    const char* timing =
+        R"("time": [{"beat": [0], "bpm": 150, "multiplier": 1.5}, {"beat": [4, 1, 2], "bpm": 100, "signature": 7, "multiplier": 0.5}])";
     struct Case {
         const char* name;
         std::string text;
     };
     const Case cases[] = {
-        {"catch", std::string(R"({"meta": {"mode": 3, "mode_ext": {"speed": 8}}, )") + timing + R"(, "note": [)"
+        {"catch",
+         std::string(R"({"meta": {"mode": 3, "mode_ext": {"speed": 8}}, )") + timing +
+             R"(, "note": [)"
              R"({"beat": [1], "x": 100, "endx": 400, "endbeat": [2, 1, 3]}, {"beat": [2], "x": 512}, {"beat": [3], "type": 3, "endbeat": [4, 0, 1]},)"
              R"({"beat": [0, 1, 4], "sound": "kick.wav", "type": 1, "vol": 200, "offset": -15}], "extra": {"test": {"start": 700}}})"},
-        {"taiko", std::string(R"({"meta": {"mode": 5}, )") + timing + R"(, "note": [{"beat": [1]}, {"beat": [2], "sound": "a.wav", "vol": 30}]})"},
-        {"pad", std::string(R"({"meta": {"mode": 4}, )") + timing + R"(, "note": [{"beat": [1], "index": 3, "endindex": 9, "endbeat": [3, 0, 1]}, {"beat": [2], "index": 15}]})"},
+        {"taiko", std::string(R"({"meta": {"mode": 5}, )") + timing +
+                      R"(, "note": [{"beat": [1]}, {"beat": [2], "sound": "a.wav", "vol": 30}]})"},
+        {"pad",
+         std::string(R"({"meta": {"mode": 4}, )") + timing +
+             R"(, "note": [{"beat": [1], "index": 3, "endindex": 9, "endbeat": [3, 0, 1]}, {"beat": [2], "index": 15}]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,8 +106,7 @@ TEST(ChartVCEdit, WrittenChartsReadBackEqual)
     EXPECT_FLOAT_EQ(catchBack.getTimePoints()[1]->signature, 7.0f);
 }
 
-TEST(ChartVCEdit, FixtureRoundTripKeepsMetadata)
-{
+TEST(ChartVCEdit, FixtureRoundTripKeepsMetadata) {
     std::string path = testenv::freshFolder("fixture-copy") + "key.vc";
     ChartVCEdit original;
     loadFully(original, kSong + "key.vc");
@@ -125,8 +126,7 @@ TEST(ChartVCEdit, FixtureRoundTripKeepsMetadata)
     EXPECT_FALSE(back.noteLock);
 }
 
-TEST(ChartVCEdit, WriterOutputDetails)
-{
+TEST(ChartVCEdit, WriterOutputDetails) {
     ChartVCEdit chart;
     chart.setModeGroup(ChartMode::StepMania);
     auto* hold = new HitObjectMania();
@@ -155,8 +155,7 @@ TEST(ChartVCEdit, WriterOutputDetails)
     EXPECT_NE(text.back(), '\n');
 }
 
-TEST(ChartVCEdit, ModeGroupsAndNewCharts)
-{
+TEST(ChartVCEdit, ModeGroupsAndNewCharts) {
     ChartVCEdit key, catchChart, other;
     key.setModeGroup(0x20);
     EXPECT_EQ(key.record.mode(), 0x40u);
@@ -181,8 +180,7 @@ TEST(ChartVCEdit, ModeGroupsAndNewCharts)
     music.dirty = false;
 }
 
-TEST(ChartVCEdit, FailedSaveReportsAndKeepsTheOldFile)
-{
+TEST(ChartVCEdit, FailedSaveReportsAndKeepsTheOldFile) {
     std::string folder = testenv::freshFolder("save-fail");
     ChartVCEdit chart;
     chart.setModeGroup(ChartMode::Key);

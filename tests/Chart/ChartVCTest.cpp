@@ -29,8 +29,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ChartVCTest, FullLoadReadsEverything)
-{
+TEST_F(ChartVCTest, FullLoadReadsEverything) {
     ChartVC chart;
     ASSERT_EQ(chart.load((kSong + "key.vc").c_str(), false), 0);
     const vtproto::ChartRecord& r = chart.record;
@@ -81,8 +80,7 @@ TEST_F(ChartVCTest, FullLoadReadsEverything)
     EXPECT_EQ(hat->soundPath, kSong + "hat.wav");
 }
 
-TEST_F(ChartVCTest, HeaderLoadTakesSpanFromFileOrderAndKeepsNoNotes)
-{
+TEST_F(ChartVCTest, HeaderLoadTakesSpanFromFileOrderAndKeepsNoNotes) {
     ChartVC chart;
     ASSERT_EQ(chart.load((kSong + "key.vc").c_str(), true), 0);
     chart.dirty = false;
@@ -94,8 +92,7 @@ TEST_F(ChartVCTest, HeaderLoadTakesSpanFromFileOrderAndKeepsNoNotes)
     EXPECT_TRUE(chart.record.hash().empty());
 }
 
-TEST_F(ChartVCTest, LoadSamplesTakesEverySound)
-{
+TEST_F(ChartVCTest, LoadSamplesTakesEverySound) {
     ChartVC chart;
     ASSERT_EQ(chart.load((kSong + "key.vc").c_str(), true), 0);
     chart.dirty = false;
@@ -105,8 +102,7 @@ TEST_F(ChartVCTest, LoadSamplesTakesEverySound)
     deleteSamples(*samples);
 }
 
-TEST_F(ChartVCTest, ResourceFilesThatExist)
-{
+TEST_F(ChartVCTest, ResourceFilesThatExist) {
     ChartVC chart;
     ASSERT_EQ(chart.load((kSong + "key.vc").c_str(), true), 0);
     chart.dirty = false;
@@ -119,8 +115,7 @@ TEST_F(ChartVCTest, ResourceFilesThatExist)
     EXPECT_EQ(files[2], kSong + "hat.wav");
 }
 
-TEST_F(ChartVCTest, BadInputGetsItsCodeAndIsLeftAlone)
-{
+TEST_F(ChartVCTest, BadInputGetsItsCodeAndIsLeftAlone) {
     std::string folder = testenv::freshFolder("bad-vc");
     std::string head = kKeyHead;
     struct Case {
@@ -134,14 +129,23 @@ TEST_F(ChartVCTest, BadInputGetsItsCodeAndIsLeftAlone)
         {"array-root", "[1, 2, 3]", -7},
         {"no-meta", R"({"time": [{"beat": [0], "bpm": 120}], "note": []})", -7},
         {"unknown-mode", R"({"meta": {"mode": 2}, "time": [{"beat": [0], "bpm": 120}], "note": []})", -7},
-        {"eleven-columns", R"({"meta": {"mode": 0, "mode_ext": {"column": 11}}, "time": [{"beat": [0], "bpm": 120}], "note": []})", -7},
-        {"ten-columns", R"({"meta": {"mode": 0, "mode_ext": {"column": 10}}, "time": [{"beat": [0], "bpm": 120}], "note": []})", 0},
+        {"eleven-columns",
+         R"({"meta": {"mode": 0, "mode_ext": {"column": 11}}, "time": [{"beat": [0], "bpm": 120}], "note": []})", -7},
+        {"ten-columns",
+         R"({"meta": {"mode": 0, "mode_ext": {"column": 10}}, "time": [{"beat": [0], "bpm": 120}], "note": []})", 0},
         {"no-time", "{" + head + R"("note": []})", -7},
         {"empty-time", "{" + head + R"("time": [], "note": []})", -7},
-        {"zero-tempo", "{" + head + R"("time": [{"beat": [0], "bpm": 0}, {"beat": [4], "bpm": -120}], "note": []})", -1},
-        {"bad-beat-arrays", "{" + head + R"("time": [{"beat": [], "bpm": 120}, {"beat": [0, 0, 1, 9], "bpm": 120}, {"beat": [0, -1, 2], "bpm": 120}], "note": []})", -1},
+        {"zero-tempo", "{" + head + R"("time": [{"beat": [0], "bpm": 0}, {"beat": [4], "bpm": -120}], "note": []})",
+         -1},
+        {"bad-beat-arrays",
+         "{" + head +
+             R"("time": [{"beat": [], "bpm": 120}, {"beat": [0, 0, 1, 9], "bpm": 120}, {"beat": [0, -1, 2], "bpm": 120}], "note": []})",
+         -1},
         {"no-note", "{" + head + R"("time": [{"beat": [0], "bpm": 120}]})", -7},
-        {"huge-numbers", "{" + head + R"("time": [{"beat": [2147483647], "bpm": 1e308}, {"beat": [0], "bpm": 1e-300}], "note": [{"beat": [2147483647, 4000000000, 0], "column": 1}, {"beat": [-2147483648], "column": 99999999999}]})", 0},
+        {"huge-numbers",
+         "{" + head +
+             R"("time": [{"beat": [2147483647], "bpm": 1e308}, {"beat": [0], "bpm": 1e-300}], "note": [{"beat": [2147483647, 4000000000, 0], "column": 1}, {"beat": [-2147483648], "column": 99999999999}]})",
+         0},
         {"text-numbers", "{" + head + R"("time": [{"beat": ["0"], "bpm": "120"}], "note": []})", -1},
     };
     for (const Case& c : cases) {
@@ -157,13 +161,14 @@ TEST_F(ChartVCTest, BadInputGetsItsCodeAndIsLeftAlone)
     EXPECT_TRUE(logHas("Cannot read chart " + folder + "missing.vc"));
 }
 
-TEST_F(ChartVCTest, NamesOutsideTheFolderAreRefused)
-{
+TEST_F(ChartVCTest, NamesOutsideTheFolderAreRefused) {
     std::string folder = testenv::freshFolder("escape") + "song/";
     std::filesystem::create_directories(folder);
     writeFile(folder + "../secret.wav", "RIFF");
-    writeFile(folder + "c.vc", "{" + std::string(R"("meta": {"mode": 0, "mode_ext": {"column": 4}, "background": "../secret.wav"}, )")
-        + R"("time": [{"beat": [0], "bpm": 120}], "note": [{"beat": [1], "column": 0, "sound": "../secret.wav"}, {"beat": [2], "column": 0, "sound": "/etc/passwd"}]})");
+    writeFile(
+        folder + "c.vc",
+        "{" + std::string(R"("meta": {"mode": 0, "mode_ext": {"column": 4}, "background": "../secret.wav"}, )") +
+            R"("time": [{"beat": [0], "bpm": 120}], "note": [{"beat": [1], "column": 0, "sound": "../secret.wav"}, {"beat": [2], "column": 0, "sound": "/etc/passwd"}]})");
     ChartVC chart;
     ASSERT_EQ(chart.load((folder + "c.vc").c_str(), false), 0);
     chart.dirty = false;
@@ -177,8 +182,7 @@ TEST_F(ChartVCTest, NamesOutsideTheFolderAreRefused)
     EXPECT_EQ(files.size(), 1u);
 }
 
-TEST_F(ChartVCTest, ModeSpecificEntries)
-{
+TEST_F(ChartVCTest, ModeSpecificEntries) {
     std::string folder = testenv::freshFolder("modes");
     struct Case {
         const char* name;
@@ -187,14 +191,20 @@ TEST_F(ChartVCTest, ModeSpecificEntries)
         size_t count;
     };
     const Case cases[] = {
-        {"pad", R"({"mode": 4})", R"([{"beat": [0], "index": 3, "endindex": 16}, {"beat": [1], "index": 15}, {"beat": [2]}])", 1},
-        {"taiko", R"({"mode": 5})", R"([{"beat": [0], "style": 8}, {"beat": [1], "style": 7}, {"beat": [2], "style": -1}])", 1},
-        {"catch", R"({"mode": 3, "mode_ext": {"speed": 7}})", R"([{"beat": [0], "type": 3}, {"beat": [1], "x": 600}, {"beat": [2], "x": 10, "endx": 513}, {"beat": [3], "x": 10, "endx": 500}])", 2},
-        {"key-no-column", R"({"mode": 0, "mode_ext": {"column": 7}})", R"([{"beat": [0]}, {"beat": [1], "type": 1}, {"beat": [2], "sound": "a.wav"}])", 0},
+        {"pad", R"({"mode": 4})",
+         R"([{"beat": [0], "index": 3, "endindex": 16}, {"beat": [1], "index": 15}, {"beat": [2]}])", 1},
+        {"taiko", R"({"mode": 5})",
+         R"([{"beat": [0], "style": 8}, {"beat": [1], "style": 7}, {"beat": [2], "style": -1}])", 1},
+        {"catch", R"({"mode": 3, "mode_ext": {"speed": 7}})",
+         R"([{"beat": [0], "type": 3}, {"beat": [1], "x": 600}, {"beat": [2], "x": 10, "endx": 513}, {"beat": [3], "x": 10, "endx": 500}])",
+         2},
+        {"key-no-column", R"({"mode": 0, "mode_ext": {"column": 7}})",
+         R"([{"beat": [0]}, {"beat": [1], "type": 1}, {"beat": [2], "sound": "a.wav"}])", 0},
     };
     for (const Case& c : cases) {
         std::string path = folder + c.name + ".vc";
-        writeFile(path, std::string("{\"meta\": ") + c.meta + R"(, "time": [{"beat": [0], "bpm": 120}], "note": )" + c.notes + "}");
+        writeFile(path, std::string("{\"meta\": ") + c.meta + R"(, "time": [{"beat": [0], "bpm": 120}], "note": )" +
+                            c.notes + "}");
         ChartVC chart;
         ASSERT_EQ(chart.load(path.c_str(), false), 0) << c.name;
         chart.dirty = false;
@@ -227,10 +237,11 @@ TEST_F(ChartVCTest, ModeSpecificEntries)
     EXPECT_EQ(slide->endX, 500);
 }
 
-TEST_F(ChartVCTest, TaikoRollsCountHitsFromTheirLength)
-{
+TEST_F(ChartVCTest, TaikoRollsCountHitsFromTheirLength) {
     std::string path = testenv::freshFolder("taiko-roll") + "roll.vc";
-    writeFile(path, R"({"meta": {"mode": 5}, "time": [{"beat": [0], "bpm": 120}], "note": [{"beat": [2], "endbeat": [5, 0, 1], "style": 4}]})");
+    writeFile(
+        path,
+        R"({"meta": {"mode": 5}, "time": [{"beat": [0], "bpm": 120}], "note": [{"beat": [2], "endbeat": [5, 0, 1], "style": 4}]})");
     ChartVC chart;
     ASSERT_EQ(chart.load(path.c_str(), false), 0);
     chart.dirty = false;
@@ -240,10 +251,12 @@ TEST_F(ChartVCTest, TaikoRollsCountHitsFromTheirLength)
     EXPECT_EQ(roll->hits, 22);
 }
 
-TEST_F(ChartVCTest, TestStartOutsideTheSpanReadsZero)
-{
+TEST_F(ChartVCTest, TestStartOutsideTheSpanReadsZero) {
     std::string path = testenv::freshFolder("test-start") + "t.vc";
-    writeFile(path, "{" + std::string(kKeyHead) + R"("time": [{"beat": [0], "bpm": 120}], "note": [{"beat": [1], "column": 0}], "extra": {"test": {"start": 99999}}})");
+    writeFile(
+        path,
+        "{" + std::string(kKeyHead) +
+            R"("time": [{"beat": [0], "bpm": 120}], "note": [{"beat": [1], "column": 0}], "extra": {"test": {"start": 99999}}})");
     ChartVC chart;
     ASSERT_EQ(chart.load(path.c_str(), false), 0);
     chart.dirty = false;

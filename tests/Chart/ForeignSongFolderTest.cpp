@@ -13,10 +13,9 @@ namespace fs = std::filesystem;
 
 // Song folders of foreign charts are recognised from the first scan, with no
 // reader registration at start-up.
-TEST(ForeignSongFolder, EveryReadFormatMakesAChartSet)
-{
-    for (const char* file : {"osu_mania.osu", "bms_timing.bme", "bms_lnobj.bms", "pms_basic.pms", "sm_basic.sm",
-             "tja_basic.tja"}) {
+TEST(ForeignSongFolder, EveryReadFormatMakesAChartSet) {
+    for (const char* file :
+         {"osu_mania.osu", "bms_timing.bme", "bms_lnobj.bms", "pms_basic.pms", "sm_basic.sm", "tja_basic.tja"}) {
         SCOPED_TRACE(file);
         std::string folder = testenv::freshFolder(std::string("foreign-") + file);
         fs::copy_file(std::string(VIRETA_FIXTURES) + "/readers/" + file, folder + file);
@@ -28,8 +27,7 @@ TEST(ForeignSongFolder, EveryReadFormatMakesAChartSet)
     }
 }
 
-TEST(ForeignSongFolder, RegistryKnowsEveryExtensionInAnyCase)
-{
+TEST(ForeignSongFolder, RegistryKnowsEveryExtensionInAnyCase) {
     for (const char* path : {"a.osu", "a.BMS", "a.bme", "a.bml", "a.pms", "a.sm", "a.TJA", "a.vc"}) {
         SCOPED_TRACE(path);
         std::unique_ptr<VtChart> chart(ChartReaderRegistry::instance().createForPath(path));

@@ -5,8 +5,7 @@
 
 #include <memory>
 
-TEST(HitObject, NewKeyNoteDefaults)
-{
+TEST(HitObject, NewKeyNoteDefaults) {
     HitObjectMania note;
     EXPECT_EQ(note.flags, NoteFlag::Tap);
     EXPECT_EQ(note.column, 0);
@@ -17,8 +16,7 @@ TEST(HitObject, NewKeyNoteDefaults)
     EXPECT_EQ(note.volume, 100);
 }
 
-TEST(HitObject, ResetRestoresPlayState)
-{
+TEST(HitObject, ResetRestoresPlayState) {
     HitObjectMania note;
     note.setColumn(2);
     note.playColumn = 5;
@@ -33,20 +31,16 @@ TEST(HitObject, ResetRestoresPlayState)
     EXPECT_EQ(drum.hitsTaken, 0);
 }
 
-TEST(HitObject, TaikoHitCounts)
-{
+TEST(HitObject, TaikoHitCounts) {
     struct Case {
         int32_t type, given, startMs, endMs, hits;
         bool fixed;
         uint32_t flags;
     };
     const Case cases[] = {
-        {1, 0, 0, 0, 1, false, NoteFlag::Tap},
-        {4, 0, 0, 0, 2, false, NoteFlag::Tap},
-        {5, 0, 1000, 2500, 22, false, NoteFlag::Roll},
-        {7, 0, 1000, 2500, 18, false, NoteFlag::Spinner},
-        {9, 5, 1000, 2500, 5, true, NoteFlag::Spinner},
-        {7, 0, 1000, 1050, 1, false, NoteFlag::Spinner},
+        {1, 0, 0, 0, 1, false, NoteFlag::Tap},          {4, 0, 0, 0, 2, false, NoteFlag::Tap},
+        {5, 0, 1000, 2500, 22, false, NoteFlag::Roll},  {7, 0, 1000, 2500, 18, false, NoteFlag::Spinner},
+        {9, 5, 1000, 2500, 5, true, NoteFlag::Spinner}, {7, 0, 1000, 1050, 1, false, NoteFlag::Spinner},
     };
     for (const Case& c : cases) {
         HitObjectTaiko note;
@@ -59,8 +53,7 @@ TEST(HitObject, TaikoHitCounts)
     }
 }
 
-TEST(HitObject, SetKindPicksOneKind)
-{
+TEST(HitObject, SetKindPicksOneKind) {
     HitObject note;
     note.setKind(0x82);
     EXPECT_EQ(note.flags, NoteFlag::Roll);
@@ -68,8 +61,7 @@ TEST(HitObject, SetKindPicksOneKind)
     EXPECT_EQ(note.flags, NoteFlag::Roll);
 }
 
-TEST(HitObject, ClonesKeepSubclassFields)
-{
+TEST(HitObject, ClonesKeepSubclassFields) {
     HitObjectCatchSlide slide;
     slide.x = 100;
     slide.endX = 300;
@@ -93,8 +85,7 @@ TEST(HitObject, ClonesKeepSubclassFields)
     EXPECT_EQ(sampleCopy->offset, -3);
 }
 
-TEST(HitObject, Orders)
-{
+TEST(HitObject, Orders) {
     HitObjectMania a, b;
     a.start.pos.beat = b.start.pos.beat = 2;
     a.start.pos.numerator = 1;
@@ -122,8 +113,7 @@ TEST(HitObject, Orders)
     EXPECT_TRUE(HitObject::lessByTime(&t1, &t2));
 }
 
-TEST(HitObject, SetStartFromRows)
-{
+TEST(HitObject, SetStartFromRows) {
     HitObject note;
     note.setStart(3, 9, 12);
     EXPECT_EQ(note.start.measure, 3);

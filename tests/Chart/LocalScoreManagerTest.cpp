@@ -11,8 +11,7 @@ class LocalScoreTest : public ::testing::Test {
 protected:
     void TearDown() override { LocalScoreManager::destroyInstance(); }
 
-    static LocalScore play(uint32_t score)
-    {
+    static LocalScore play(uint32_t score) {
         LocalScore s;
         s.score = score;
         s.combo = score / 1000;
@@ -20,8 +19,7 @@ protected:
         return s;
     }
 
-    static std::string fetch(const std::string& key)
-    {
+    static std::string fetch(const std::string& key) {
         return DBManager::getInstance()->getStore(DBManager::Score)->fetch(key);
     }
 
@@ -32,8 +30,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LocalScoreTest, FirstPlayIsListedAndBest)
-{
+TEST_F(LocalScoreTest, FirstPlayIsListedAndBest) {
     scores->addScore("first", 0, play(500000));
     EXPECT_EQ(list("first"), "[\n    500000\n]");
     EXPECT_FALSE(fetch("first_0_500000").empty());
@@ -44,10 +41,8 @@ TEST_F(LocalScoreTest, FirstPlayIsListedAndBest)
     EXPECT_NE(fetch("first_0").find("\"acc\": 0.0"), std::string::npos);
 }
 
-TEST_F(LocalScoreTest, TopTenKeepsNoUnreachableRecords)
-{
-    for (uint32_t s = 100; s <= 1000; s += 100)
-        scores->addScore("ten", 0, play(s));
+TEST_F(LocalScoreTest, TopTenKeepsNoUnreachableRecords) {
+    for (uint32_t s = 100; s <= 1000; s += 100) scores->addScore("ten", 0, play(s));
     scores->addScore("ten", 0, play(950));
     auto listed = scores->getLocalList("ten", 0);
     ASSERT_EQ(listed.size(), 10u);
@@ -63,10 +58,8 @@ TEST_F(LocalScoreTest, TopTenKeepsNoUnreachableRecords)
     EXPECT_EQ(scores->getLocalList("ten", 0).size(), 10u);
 }
 
-TEST_F(LocalScoreTest, EqualScoresShareARecordThatStaysWhileListed)
-{
-    for (uint32_t s = 100; s <= 900; s += 100)
-        scores->addScore("equal", 0, play(s));
+TEST_F(LocalScoreTest, EqualScoresShareARecordThatStaysWhileListed) {
+    for (uint32_t s = 100; s <= 900; s += 100) scores->addScore("equal", 0, play(s));
     scores->addScore("equal", 0, play(100));
     EXPECT_EQ(scores->getLocalList("equal", 0).size(), 10u);
     // The eleventh score drops one of the two 100s; the other still leads to the record.
@@ -77,8 +70,7 @@ TEST_F(LocalScoreTest, EqualScoresShareARecordThatStaysWhileListed)
     EXPECT_EQ(listed[9]->score, 100u);
 }
 
-TEST_F(LocalScoreTest, NewBestIsReadFromTheStore)
-{
+TEST_F(LocalScoreTest, NewBestIsReadFromTheStore) {
     EXPECT_EQ(scores->getBest("best", 3), nullptr);
     EXPECT_EQ(scores->getBest("best", 3), nullptr);
     scores->addScore("best", 3, play(700));
@@ -90,8 +82,7 @@ TEST_F(LocalScoreTest, NewBestIsReadFromTheStore)
     EXPECT_EQ(scores->getBest("best", 3)->score, 800u);
 }
 
-TEST_F(LocalScoreTest, ClearRemovesEverything)
-{
+TEST_F(LocalScoreTest, ClearRemovesEverything) {
     scores->addScore("clear", 0, play(10));
     scores->addScore("clear", 0, play(20));
     ASSERT_NE(scores->getBest("clear", 0), nullptr);
@@ -102,8 +93,7 @@ TEST_F(LocalScoreTest, ClearRemovesEverything)
     EXPECT_TRUE(scores->getLocalList("clear", 0).empty());
 }
 
-TEST_F(LocalScoreTest, RecordsFromJson)
-{
+TEST_F(LocalScoreTest, RecordsFromJson) {
     JsonNode text;
     ASSERT_TRUE(text.parse("\"just text\""));
     EXPECT_EQ(LocalScore::fromJson(text), nullptr);

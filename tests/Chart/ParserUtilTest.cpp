@@ -12,16 +12,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void touch(const std::string& path)
-{
+void touch(const std::string& path) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path) << "x";
 }
 
 }  // namespace
 
-TEST(ParserUtil, ScanFolderTellsWhatATreeHolds)
-{
+TEST(ParserUtil, ScanFolderTellsWhatATreeHolds) {
     std::string root = testenv::freshFolder("parser-util");
     touch(root + "both/song.OGG");
     touch(root + "both/sub/a.osu");
@@ -37,22 +35,21 @@ TEST(ParserUtil, ScanFolderTellsWhatATreeHolds)
     EXPECT_EQ(ParserUtil::scanFolder(root + "nothing/"), 1);
 }
 
-TEST(ParserUtil, ModeIdOfOwnFormatCharts)
-{
+TEST(ParserUtil, ModeIdOfOwnFormatCharts) {
     EXPECT_EQ(ParserUtil::getModeId(nullptr), 99);
     struct Case {
         uint32_t mask;
         int id;
     };
-    for (const Case& c : {Case{0x40, 0}, Case{0x80, 3}, Case{0x100, 4}, Case{0x200, 5}, Case{0x01, 99}, Case{0x400, 99}}) {
+    for (const Case& c :
+         {Case{0x40, 0}, Case{0x80, 3}, Case{0x100, 4}, Case{0x200, 5}, Case{0x01, 99}, Case{0x400, 99}}) {
         ChartVC chart;
         chart.record.set_mode(c.mask);
         EXPECT_EQ(ParserUtil::getModeId(&chart), c.id) << c.mask;
     }
 }
 
-TEST(ChartMode, PlayModeOfMask)
-{
+TEST(ChartMode, PlayModeOfMask) {
     struct Case {
         int mask, mode;
     };

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <string>
 
-TEST(ChartRecord, WireFormat)
-{
+TEST(ChartRecord, WireFormat) {
     vtproto::ChartRecord empty;
     EXPECT_TRUE(empty.SerializeAsString().empty());
 
@@ -21,8 +20,7 @@ TEST(ChartRecord, WireFormat)
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x60);
 }
 
-TEST(ChartRecord, FloatDefaultsAndNaN)
-{
+TEST(ChartRecord, FloatDefaultsAndNaN) {
     vtproto::ChartRecord record;
     record.set_bpm(NAN);
     vtproto::ChartRecord back;
@@ -33,8 +31,7 @@ TEST(ChartRecord, FloatDefaultsAndNaN)
     EXPECT_TRUE(record.SerializeAsString().empty());
 }
 
-TEST(ChartRecord, MergeKeepsFieldsTheOtherLeavesAtDefault)
-{
+TEST(ChartRecord, MergeKeepsFieldsTheOtherLeavesAtDefault) {
     vtproto::ChartRecord target;
     target.set_cid(42);
     target.set_version("Hard");
@@ -45,8 +42,7 @@ TEST(ChartRecord, MergeKeepsFieldsTheOtherLeavesAtDefault)
     EXPECT_EQ(target.version(), "Easy");
 }
 
-TEST(SongRecord, InvalidUtf8DoesNotParse)
-{
+TEST(SongRecord, InvalidUtf8DoesNotParse) {
     vtproto::SongRecord record;
     record.set_path("/songs/a/");
     std::string bytes = record.SerializeAsString();

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ScanTime, ChangedSinceScan)
-{
+TEST(ScanTime, ChangedSinceScan) {
     struct Case {
         const char* name;
         uint32_t seconds;
@@ -30,8 +29,7 @@ TEST(ScanTime, ChangedSinceScan)
     }
 }
 
-TEST(ScanTime, StampOnTheWholeSecondStaysFine)
-{
+TEST(ScanTime, StampOnTheWholeSecondStaysFine) {
     vtproto::SongRecord record;
     setScanTime(record, {100, 0});
     EXPECT_EQ(record.time(), 100u);

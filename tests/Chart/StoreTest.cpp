@@ -13,21 +13,16 @@
 namespace {
 
 // The stores live in the test's writable folder; each test uses keys of its own.
-UnqDB* chartStore()
-{
-    return DBManager::getInstance()->getStore(DBManager::Chart);
-}
+UnqDB* chartStore() { return DBManager::getInstance()->getStore(DBManager::Chart); }
 
 }  // namespace
 
-TEST(DBManager, StoreIndexOutOfRange)
-{
+TEST(DBManager, StoreIndexOutOfRange) {
     EXPECT_EQ(DBManager::getInstance()->getStore(4), nullptr);
     EXPECT_EQ(DBManager::getInstance()->getStore(-1), nullptr);
 }
 
-TEST(DBManager, PutAndGetRecords)
-{
+TEST(DBManager, PutAndGetRecords) {
     DBManager* db = DBManager::getInstance();
     vtproto::ChartRecord record;
     record.set_version("Hard");
@@ -44,8 +39,7 @@ TEST(DBManager, PutAndGetRecords)
     EXPECT_FALSE(db->get(DBManager::Chart, "", back));
 }
 
-TEST(DBManager, ValuesKeepTheirExactSize)
-{
+TEST(DBManager, ValuesKeepTheirExactSize) {
     DBManager* db = DBManager::getInstance();
     vtproto::ChartRecord big;
     big.set_version("0123456789");
@@ -56,15 +50,13 @@ TEST(DBManager, ValuesKeepTheirExactSize)
     EXPECT_EQ(chartStore()->fetch("size-b").size(), 3u);
 }
 
-TEST(DBManager, UnparsableValueCountsAsMissing)
-{
+TEST(DBManager, UnparsableValueCountsAsMissing) {
     chartStore()->store("bad-record", "\xFF\xFF\xFF", 3);
     vtproto::ChartRecord record;
     EXPECT_FALSE(DBManager::getInstance()->get(DBManager::Chart, "bad-record", record));
 }
 
-TEST(UnqDB, EmptyValuesAndMissingKeysLookTheSame)
-{
+TEST(UnqDB, EmptyValuesAndMissingKeysLookTheSame) {
     UnqDB* store = chartStore();
     EXPECT_EQ(store->store("empty", "", 0), 0);
     EXPECT_TRUE(store->fetch("empty").empty());
@@ -75,8 +67,7 @@ TEST(UnqDB, EmptyValuesAndMissingKeysLookTheSame)
     EXPECT_TRUE(store->fetch("text").empty());
 }
 
-TEST(UnqDB, ForEachOnEmptyStoreNeverCalls)
-{
+TEST(UnqDB, ForEachOnEmptyStoreNeverCalls) {
     std::string folder = testenv::freshFolder("foreach");
     UnqDB store(folder + "empty.bin");
     ASSERT_TRUE(store.isOpen());
@@ -90,8 +81,7 @@ TEST(UnqDB, ForEachOnEmptyStoreNeverCalls)
     EXPECT_EQ(total, 3);
 }
 
-TEST(UnqDB, BatchIsOneTransaction)
-{
+TEST(UnqDB, BatchIsOneTransaction) {
     std::string path = testenv::freshFolder("batch") + "batch.bin";
     UnqDB store(path);
     store.beginBatch();
@@ -113,8 +103,7 @@ TEST(UnqDB, BatchIsOneTransaction)
     sqlite3_close(other);
 }
 
-TEST(UnqDB, FileOfAnotherKindIsNotUsed)
-{
+TEST(UnqDB, FileOfAnotherKindIsNotUsed) {
     std::string path = testenv::freshFolder("foreign") + "chart.bin";
     {
         std::ofstream out(path, std::ios::binary);
@@ -129,8 +118,7 @@ TEST(UnqDB, FileOfAnotherKindIsNotUsed)
     EXPECT_EQ(content.rfind("this is not", 0), 0u);
 }
 
-TEST(DBManager, ThreadsShareTheStoresSafely)
-{
+TEST(DBManager, ThreadsShareTheStoresSafely) {
     DBManager* db = DBManager::getInstance();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
@@ -147,8 +135,7 @@ TEST(DBManager, ThreadsShareTheStoresSafely)
             }
         });
     }
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
     vtproto::ChartRecord last;
     ASSERT_TRUE(db->get(DBManager::Chart, "thread-0-9", last));
     EXPECT_EQ(last.notes(), 199u);

@@ -6,8 +6,7 @@
 
 namespace {
 
-TimePoint* section(int32_t beat, double position, double msPerBeat)
-{
+TimePoint* section(int32_t beat, double position, double msPerBeat) {
     auto* p = new TimePoint();
     p->beat = beat;
     p->position = position;
@@ -22,8 +21,7 @@ struct Sections {
 
 }  // namespace
 
-TEST(TimePoint, SingleSectionReachesBackToBeatZero)
-{
+TEST(TimePoint, SingleSectionReachesBackToBeatZero) {
     Sections s;
     s.list.push_back(section(4, 0.0, 500.0));
     updateTimePoints(s.list);
@@ -33,8 +31,7 @@ TEST(TimePoint, SingleSectionReachesBackToBeatZero)
     EXPECT_DOUBLE_EQ(timeAtBeat(s.list, 1, 0.0), 500.0);
 }
 
-TEST(TimePoint, LaterSectionsStartAfterTheTempoBeforeThem)
-{
+TEST(TimePoint, LaterSectionsStartAfterTheTempoBeforeThem) {
     Sections s;
     s.list.push_back(section(8, 0.0, 250.0));
     s.list.push_back(section(0, 0.0, 500.0));
@@ -46,14 +43,12 @@ TEST(TimePoint, LaterSectionsStartAfterTheTempoBeforeThem)
     EXPECT_DOUBLE_EQ(s.list[0]->timeAt(*s.list[1]), 4000.0);
 }
 
-TEST(TimePoint, EmptyListYieldsNoSection)
-{
+TEST(TimePoint, EmptyListYieldsNoSection) {
     TimePointList empty;
     EXPECT_EQ(updateTimePoints(empty), nullptr);
 }
 
-TEST(TimePoint, CloneDropsMultiplier)
-{
+TEST(TimePoint, CloneDropsMultiplier) {
     TimePoint p;
     p.multiplier = 2.0;
     p.msPerBeat = 400.0;
@@ -64,8 +59,7 @@ TEST(TimePoint, CloneDropsMultiplier)
     EXPECT_FLOAT_EQ(copy->signature, 3.0f);
 }
 
-TEST(TimePoint, OsuSectionsAndEffects)
-{
+TEST(TimePoint, OsuSectionsAndEffects) {
     TimePointOsu inherits, base;
     inherits.inherited = true;
     EXPECT_TRUE(TimePointOsu::lessByTimeOsu(&base, &inherits));

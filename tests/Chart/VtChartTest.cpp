@@ -27,8 +27,7 @@ public:
     bool hasData() const override { return false; }
 };
 
-TimePoint* section(double start, double bpm)
-{
+TimePoint* section(double start, double bpm) {
     auto* p = new TimePoint();
     p->start = start;
     p->msPerBeat = 60000.0 / bpm;
@@ -37,8 +36,7 @@ TimePoint* section(double start, double bpm)
 
 }  // namespace
 
-TEST(VtChart, ResolveFileTriesTheAudioExtensions)
-{
+TEST(VtChart, ResolveFileTriesTheAudioExtensions) {
     std::string folder = testenv::freshFolder("resolve");
     PlainChart chart;
     chart.record.set_path(folder + "a.vc");
@@ -51,8 +49,7 @@ TEST(VtChart, ResolveFileTriesTheAudioExtensions)
     EXPECT_EQ(chart.resolveFile("none.wav"), "");
 }
 
-TEST(VtChart, SpeedComesFromTheRecordOrTheModeSetting)
-{
+TEST(VtChart, SpeedComesFromTheRecordOrTheModeSetting) {
     PlainChart chart;
     chart.record.set_mode(ChartMode::Key);
     {
@@ -67,8 +64,7 @@ TEST(VtChart, SpeedComesFromTheRecordOrTheModeSetting)
     EXPECT_EQ(GlobalConfigBase::getInstance()->modeSpeed[0], 15);
 }
 
-TEST(VtChart, StatusOpen)
-{
+TEST(VtChart, StatusOpen) {
     PlainChart chart;
     for (uint32_t status : {0u, 1u, 2u, 3u, 4u}) {
         chart.record.set_status(status);
@@ -76,20 +72,16 @@ TEST(VtChart, StatusOpen)
     }
 }
 
-TEST(VtChart, LevelEstimate)
-{
+TEST(VtChart, LevelEstimate) {
     struct Case {
         uint32_t mode, notes, length, column;
         int level;
         double raw;
     };
     const Case cases[] = {
-        {ChartMode::Key, 600, 120000, 4, 4, 4.1667},
-        {ChartMode::Key, 600, 120000, 7, 3, 3.1497},
-        {ChartMode::Pad, 600, 120000, 0, 7, 6.6667},
-        {ChartMode::Taiko, 360, 120000, 0, 5, 5.0},
-        {ChartMode::Taiko, 120, 120000, 0, 1, 1.0},
-        {ChartMode::Key, 600, 999, 4, 0, 0.0},
+        {ChartMode::Key, 600, 120000, 4, 4, 4.1667},       {ChartMode::Key, 600, 120000, 7, 3, 3.1497},
+        {ChartMode::Pad, 600, 120000, 0, 7, 6.6667},       {ChartMode::Taiko, 360, 120000, 0, 5, 5.0},
+        {ChartMode::Taiko, 120, 120000, 0, 1, 1.0},        {ChartMode::Key, 600, 999, 4, 0, 0.0},
         {ChartMode::OsuStandard, 600, 60000, 0, 10, 10.0},
     };
     for (const Case& c : cases) {
@@ -105,8 +97,7 @@ TEST(VtChart, LevelEstimate)
     EXPECT_EQ(estimateLevel(nullptr, nullptr), 0);
 }
 
-TEST(VtChart, MainTempoIsTheLongestLasting)
-{
+TEST(VtChart, MainTempoIsTheLongestLasting) {
     SectionParser parser;
     parser.updateNoteSpan(0.0);
     parser.updateNoteSpan(90000.0);
@@ -130,8 +121,7 @@ TEST(VtChart, MainTempoIsTheLongestLasting)
     deleteTimePoints(noNotes);
 }
 
-TEST(VtChart, DirtyChartStoresItsRecordWhenDestroyed)
-{
+TEST(VtChart, DirtyChartStoresItsRecordWhenDestroyed) {
     std::string path = testenv::freshFolder("dirty") + "x.vc";
     std::string key = std::to_string(Util::bkdrHash(path));
     {
@@ -146,8 +136,7 @@ TEST(VtChart, DirtyChartStoresItsRecordWhenDestroyed)
     EXPECT_EQ(back.version(), "Stored");
 }
 
-TEST(MultiChart, SubChartsKeepTheirPositions)
-{
+TEST(MultiChart, SubChartsKeepTheirPositions) {
     FakeMulti reader;
     reader.addSubChart(new FakeMulti(), true);
     reader.addSubChart(new FakeMulti(), true);
@@ -160,15 +149,13 @@ TEST(MultiChart, SubChartsKeepTheirPositions)
     EXPECT_TRUE(first->isMulti());
 }
 
-TEST(MultiChart, KeysAndHashesDifferPerChart)
-{
+TEST(MultiChart, KeysAndHashesDifferPerChart) {
     std::string path = testenv::freshFolder("multi-hash") + "a.sm";
     writeFile(path, "3");
     FakeMulti reader;
     ASSERT_EQ(reader.load(path.c_str(), true), 0);
     std::vector<std::unique_ptr<VtChart>> charts;
-    while (VtChart* sub = reader.nextSubChart())
-        charts.emplace_back(sub);
+    while (VtChart* sub = reader.nextSubChart()) charts.emplace_back(sub);
     ASSERT_EQ(charts.size(), 3u);
     std::string base = std::to_string(Util::bkdrHash(path));
     std::vector<std::string> hashes;
@@ -184,8 +171,7 @@ TEST(MultiChart, KeysAndHashesDifferPerChart)
     EXPECT_NE(charts[0]->record.hash(), hashes[0]);
 }
 
-TEST(MultiChart, QueuedChartsAreDeletedWithTheReader)
-{
+TEST(MultiChart, QueuedChartsAreDeletedWithTheReader) {
     auto* reader = new FakeMulti();
     reader->addSubChart(new FakeMulti(), true);
     reader->addSubChart(reader, true);

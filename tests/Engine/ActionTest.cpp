@@ -78,7 +78,8 @@ TEST_F(ActionTest, SpawnRunsTogetherForTheLongestDuration) {
 
 TEST_F(ActionTest, RepeatAndRepeatForeverRestartTheirAction) {
     int calls = 0;
-    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; }), nullptr), 3));
+    node->runAction(
+        Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; }), nullptr), 3));
     play(1.0);
     EXPECT_EQ(calls, 3);
 

@@ -66,8 +66,9 @@ TEST(Application, FailedLaunchRunsNothing) {
 
 TEST(Application, LanguageCodesMapToTheLanguageTable) {
     const std::pair<const char*, LanguageType> cases[] = {
-        {"zh", LanguageType::CHINESE}, {"tw", LanguageType::TRADITIONAL_CHINESE}, {"th", LanguageType::THAI},
-        {"pt", LanguageType::PORTUGUESE}, {"pl", LanguageType::POLISH}, {"xx", LanguageType::ENGLISH}};
+        {"zh", LanguageType::CHINESE}, {"tw", LanguageType::TRADITIONAL_CHINESE},
+        {"th", LanguageType::THAI},    {"pt", LanguageType::PORTUGUESE},
+        {"pl", LanguageType::POLISH},  {"xx", LanguageType::ENGLISH}};
     for (const auto& [code, language] : cases) EXPECT_EQ(Application::languageForCode(code), language) << code;
     EXPECT_EQ(static_cast<int>(LanguageType::THAI), 16);
     EXPECT_EQ(static_cast<int>(LanguageType::TRADITIONAL_CHINESE), 15);

@@ -125,7 +125,8 @@ TEST_F(DirectorTest, PerspectiveKeepsNodesFourHeightsDeep) {
     EXPECT_NEAR(corner.y / corner.w, 1.0f, 5e-3);
 
     director->setProjection(Director::Projection::_2D);
-    Vec4 topRight = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION).transformVector(Vec4(1280, 720, 0, 1));
+    Vec4 topRight =
+        director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION).transformVector(Vec4(1280, 720, 0, 1));
     EXPECT_NEAR(topRight.x, 1.0f, 1e-6);
     EXPECT_NEAR(topRight.y, 1.0f, 1e-6);
 }

@@ -192,8 +192,8 @@ TEST_F(TouchTest, UnclaimedTouchPassesOnAndNonSwallowingSharesIt) {
     dispatcher->addEventListenerWithSceneGraphPriority(touchListener("top", false, true), top);
     touch(EventTouch::EventCode::BEGAN);
     touch(EventTouch::EventCode::ENDED);
-    EXPECT_EQ(log, (std::vector<std::string>{"top began", "middle began", "bottom began", "middle ended",
-                                             "bottom ended"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"top began", "middle began", "bottom began", "middle ended", "bottom ended"}));
 }
 
 TEST_F(TouchTest, LayerTouchAndKeyboardHandlers) {

@@ -33,19 +33,19 @@ protected:
     }
 
     void installHooks() {
-        files->setDataHook([this](const std::string& file, const std::string& package, uint64_t& size) -> unsigned char* {
-            dataCalls.push_back(package + ":" + file);
-            auto& entries = packages[package];
-            auto it = entries.find(file);
-            if (it == entries.end()) return nullptr;
-            size = it->second.size();
-            auto* buffer = new unsigned char[it->second.size() + 1];
-            std::memcpy(buffer, it->second.data(), it->second.size());
-            return buffer;
-        });
-        files->setExistHook([this](const std::string& file, const std::string& package) {
-            return packages[package].count(file) > 0;
-        });
+        files->setDataHook(
+            [this](const std::string& file, const std::string& package, uint64_t& size) -> unsigned char* {
+                dataCalls.push_back(package + ":" + file);
+                auto& entries = packages[package];
+                auto it = entries.find(file);
+                if (it == entries.end()) return nullptr;
+                size = it->second.size();
+                auto* buffer = new unsigned char[it->second.size() + 1];
+                std::memcpy(buffer, it->second.data(), it->second.size());
+                return buffer;
+            });
+        files->setExistHook(
+            [this](const std::string& file, const std::string& package) { return packages[package].count(file) > 0; });
     }
 
     std::string root;

@@ -104,12 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{GLFW_KEY_F1, 44}, KeyCase{GLFW_KEY_F3, 46}, KeyCase{GLFW_KEY_F4, 47},
                       KeyCase{GLFW_KEY_F12, 55}, KeyCase{GLFW_KEY_LEFT, 23}, KeyCase{GLFW_KEY_RIGHT, 24},
                       KeyCase{GLFW_KEY_UP, 25}, KeyCase{GLFW_KEY_DOWN, 26}, KeyCase{GLFW_KEY_MINUS, 70},
-                      KeyCase{GLFW_KEY_EQUAL, 86}, KeyCase{GLFW_KEY_LEFT_SUPER, 16},
-                      KeyCase{GLFW_KEY_RIGHT_SUPER, 16}, KeyCase{GLFW_KEY_LEFT_SHIFT, 163},
-                      KeyCase{GLFW_KEY_LEFT_CONTROL, 164}, KeyCase{GLFW_KEY_LEFT_ALT, 165},
-                      KeyCase{GLFW_KEY_RIGHT_SHIFT, 166}, KeyCase{GLFW_KEY_RIGHT_CONTROL, 167},
-                      KeyCase{GLFW_KEY_RIGHT_ALT, 168}, KeyCase{GLFW_KEY_F13, 0}, KeyCase{GLFW_KEY_MENU, 0},
-                      KeyCase{GLFW_KEY_UNKNOWN, 0}, KeyCase{9999, 0}),
+                      KeyCase{GLFW_KEY_EQUAL, 86}, KeyCase{GLFW_KEY_LEFT_SUPER, 16}, KeyCase{GLFW_KEY_RIGHT_SUPER, 16},
+                      KeyCase{GLFW_KEY_LEFT_SHIFT, 163}, KeyCase{GLFW_KEY_LEFT_CONTROL, 164},
+                      KeyCase{GLFW_KEY_LEFT_ALT, 165}, KeyCase{GLFW_KEY_RIGHT_SHIFT, 166},
+                      KeyCase{GLFW_KEY_RIGHT_CONTROL, 167}, KeyCase{GLFW_KEY_RIGHT_ALT, 168}, KeyCase{GLFW_KEY_F13, 0},
+                      KeyCase{GLFW_KEY_MENU, 0}, KeyCase{GLFW_KEY_UNKNOWN, 0}, KeyCase{9999, 0}),
     [](const auto& info) { return "glfw" + std::to_string(info.param.glfwKey + 1); });
 
 TEST_F(GLViewInputTest, RepeatsArePressesWithTheRepeatFlag) {
@@ -130,7 +129,8 @@ TEST_F(GLViewInputTest, TextKeysReachTheAttachedImeDelegateOnPressAndRepeatOnly)
         key(k, GLFW_RELEASE);
     }
     view->onGLFWCharCallback(nullptr, 0x3042);
-    EXPECT_EQ(text.ops, (std::vector<std::string>{"delete", "delete", "key 32", "key 32", "key 8", "insert \xE3\x81\x82"}));
+    EXPECT_EQ(text.ops,
+              (std::vector<std::string>{"delete", "delete", "key 32", "key 32", "key 8", "insert \xE3\x81\x82"}));
     text.detachWithIME();
     key(GLFW_KEY_BACKSPACE, GLFW_PRESS);
     EXPECT_EQ(text.ops.size(), 6u);
@@ -187,9 +187,8 @@ TEST_F(GLViewInputTest, DropCarriesThePathArrayAndFocusItsState) {
     std::string firstDropped;
     std::vector<bool> focus;
     auto* dispatcher = director->getEventDispatcher();
-    dispatcher->addCustomEventListener("drop", [&](EventCustom* e) {
-        firstDropped = static_cast<const char**>(e->getUserData())[0];
-    });
+    dispatcher->addCustomEventListener(
+        "drop", [&](EventCustom* e) { firstDropped = static_cast<const char**>(e->getUserData())[0]; });
     dispatcher->addCustomEventListener("focus", [&](EventCustom* e) { focus.push_back(e->getUserData() != nullptr); });
     view->onGLFWDropCallback(nullptr, 3, paths);
     view->onGLFWWindowFocusCallback(nullptr, 0);

@@ -61,20 +61,19 @@ TEST_P(TimerTable, FiresAsScheduled) {
     EXPECT_EQ(calls, c.expectedCalls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Timers, TimerTable,
-    ::testing::Values(
-        // Every frame.
-        TimerCase{"interval0", 0.0f, cocos2d::kRepeatForever, 0.0f, 5, 0.016f, 5},
-        // 0.033 s at 60 fps: every second frame.
-        TimerCase{"hb", 0.033f, cocos2d::kRepeatForever, 0.0f, 10, 1.0f / 60.0f, 5},
-        // Once after its delay, then gone.
-        TimerCase{"once", 0.0f, 0, 0.01f, 10, 0.016f, 1},
-        // Delay first, then repeat 2 more times at the interval.
-        TimerCase{"repeat2", 0.1f, 2, 0.05f, 100, 0.02f, 3},
-        // Not yet due.
-        TimerCase{"late", 0.5f, cocos2d::kRepeatForever, 0.0f, 10, 0.016f, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Timers, TimerTable,
+                         ::testing::Values(
+                             // Every frame.
+                             TimerCase{"interval0", 0.0f, cocos2d::kRepeatForever, 0.0f, 5, 0.016f, 5},
+                             // 0.033 s at 60 fps: every second frame.
+                             TimerCase{"hb", 0.033f, cocos2d::kRepeatForever, 0.0f, 10, 1.0f / 60.0f, 5},
+                             // Once after its delay, then gone.
+                             TimerCase{"once", 0.0f, 0, 0.01f, 10, 0.016f, 1},
+                             // Delay first, then repeat 2 more times at the interval.
+                             TimerCase{"repeat2", 0.1f, 2, 0.05f, 100, 0.02f, 3},
+                             // Not yet due.
+                             TimerCase{"late", 0.5f, cocos2d::kRepeatForever, 0.0f, 10, 0.016f, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulerTest, ReschedulingAKeyRenewsIt) {
     int calls = 0;
@@ -171,9 +170,8 @@ TEST_F(SchedulerTest, FunctionsFromOtherThreadsRunOnTheNextPassInOrder) {
         for (int i = 0; i < 100; ++i) scheduler->performFunctionInCocosThread([&seen, i] { seen.push_back(i); });
     });
     worker.join();
-    scheduler->performFunctionInCocosThread([&] {
-        scheduler->performFunctionInCocosThread([&] { seen.push_back(-1); });
-    });
+    scheduler->performFunctionInCocosThread(
+        [&] { scheduler->performFunctionInCocosThread([&] { seen.push_back(-1); }); });
     scheduler->update(0.016f);
     ASSERT_EQ(seen.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);

@@ -48,7 +48,7 @@ inline std::string write(const std::string& folder, const std::string& textureNa
     std::vector<unsigned char> px(64 * 32 * 4, 0);
     fill(px, 0, 0, 16, 16, 255, 0, 0);
     fill(px, 16, 0, 16, 16, 0, 255, 0);
-    fill(px, 32, 0, 16, 12, 0, 0, 255);   // rows 0..11 of the turned frame: its left half
+    fill(px, 32, 0, 16, 12, 0, 0, 255);  // rows 0..11 of the turned frame: its left half
     fill(px, 32, 12, 16, 12, 255, 255, 0);
     fill(px, 48, 0, 8, 8, 255, 255, 255);
     cocos2d::Image image;

@@ -30,7 +30,8 @@ TEST(SpriteSheetPlist, FormatTwoWithRotatedAndTrimmedFrames) {
   <key>offset</key><string>{0,0}</string>
   <key>rotated</key><false/>
   <key>sourceSize</key><string>{8,8}</string>
-</dict>)", 2);
+</dict>)",
+                            2);
     SheetDescription sheet;
     ASSERT_TRUE(parseSpriteSheet(xml, sheet));
     EXPECT_EQ(sheet.textureFileName, "sheet.png");
@@ -53,7 +54,9 @@ TEST(SpriteSheetPlist, FormatThreeAndFormatZero) {
   <key>spriteOffset</key><string>{0.5,0}</string>
   <key>spriteSourceSize</key><string>{5,6}</string>
   <key>textureRotated</key><true/>
-</dict>)", 3), sheet));
+</dict>)",
+                                       3),
+                                 sheet));
     ASSERT_EQ(sheet.frames.size(), 1u);
     EXPECT_EQ(sheet.frames[0].rect, Rect(1, 2, 3, 4));
     EXPECT_TRUE(sheet.frames[0].rotated);
@@ -66,7 +69,9 @@ TEST(SpriteSheetPlist, FormatThreeAndFormatZero) {
   <key>width</key><integer>9</integer><key>height</key><integer>10</integer>
   <key>offsetX</key><real>1</real><key>offsetY</key><real>2</real>
   <key>originalWidth</key><integer>11</integer><key>originalHeight</key><integer>-12</integer>
-</dict>)", 0), sheet));
+</dict>)",
+                                       0),
+                                 sheet));
     ASSERT_EQ(sheet.frames.size(), 1u);
     EXPECT_EQ(sheet.frames[0].rect, Rect(7, 8, 9, 10));
     EXPECT_EQ(sheet.frames[0].originalSize, Size(11, 12));
@@ -81,7 +86,9 @@ TEST(SpriteSheetPlist, BrokenInputIsRejectedOrSkipped) {
     ASSERT_TRUE(parseSpriteSheet(plist(R"(
 <key>bad</key><dict><key>frame</key><string>{{1,2}}</string><key>sourceSize</key><string>{1,1}</string></dict>
 <key>good</key><dict><key>frame</key><string>{{0,0},{1,1}}</string><key>sourceSize</key><string>{1,1}</string></dict>
-<key>notadict</key><string>x</string>)", 2), sheet));
+<key>notadict</key><string>x</string>)",
+                                       2),
+                                 sheet));
     ASSERT_EQ(sheet.frames.size(), 1u);
     EXPECT_EQ(sheet.frames[0].name, "good");
 }

@@ -35,14 +35,14 @@ TEST(PlatformPaths, FoldersFollowTheEnvironmentAndExist) {
 }
 
 TEST(PlatformPaths, SystemLanguageFromLocaleVariables) {
-    struct Case { const char* language; const char* lang; const char* expected; };
+    struct Case {
+        const char* language;
+        const char* lang;
+        const char* expected;
+    };
     const Case cases[] = {
-        {nullptr, "de_DE.UTF-8", "de"},
-        {nullptr, "zh_CN.UTF-8", "zh"},
-        {nullptr, "zh_TW.UTF-8", "tw"},
-        {nullptr, "ko_KR.UTF-8", "kr"},
-        {"ja:en", "de_DE.UTF-8", "ja"},
-        {nullptr, "C", "en"},
+        {nullptr, "de_DE.UTF-8", "de"}, {nullptr, "zh_CN.UTF-8", "zh"}, {nullptr, "zh_TW.UTF-8", "tw"},
+        {nullptr, "ko_KR.UTF-8", "kr"}, {"ja:en", "de_DE.UTF-8", "ja"}, {nullptr, "C", "en"},
         {nullptr, nullptr, "en"},
     };
     ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr);

@@ -22,8 +22,8 @@ std::unique_ptr<PlayInfo> info(int level, int32_t mods) {
 }
 
 int countCode(const std::vector<Judgement>& judgements, int code) {
-    return static_cast<int>(std::count_if(judgements.begin(), judgements.end(),
-                                          [&](const Judgement& j) { return j.code == code; }));
+    return static_cast<int>(
+        std::count_if(judgements.begin(), judgements.end(), [&](const Judgement& j) { return j.code == code; }));
 }
 
 TEST(HeadlessPlay, AutoPlayGivesFullComboAndTheMaximumScore) {
@@ -68,8 +68,8 @@ TEST(HeadlessPlay, PressesAtChosenOffsets) {
         int code;
     };
     const Case cases[] = {
-        {0, kJudgeBest},   {-35, kJudgeBestEarly}, {36, kJudgeCool}, {-75, kJudgeCoolEarly},
-        {80, kJudgeGood},  {-109, kJudgeGoodEarly}, {110, kJudgeMiss}, {-150, kJudgeMissEarly},
+        {0, kJudgeBest},  {-35, kJudgeBestEarly},  {36, kJudgeCool},  {-75, kJudgeCoolEarly},
+        {80, kJudgeGood}, {-109, kJudgeGoodEarly}, {110, kJudgeMiss}, {-150, kJudgeMissEarly},
     };
     KeyChart chart(8);
     std::vector<LaneInput> input;
@@ -117,7 +117,8 @@ std::vector<LaneInput> sloppyInput(const HeadlessPlay& run) {
         if (input[i].pressed) input[i].time += static_cast<int32_t>((i * 37) % 181) - 90;
     }
     input.erase(input.begin() + 10, input.begin() + 14);  // some notes never pressed
-    std::stable_sort(input.begin(), input.end(), [](const LaneInput& a, const LaneInput& b) { return a.time < b.time; });
+    std::stable_sort(input.begin(), input.end(),
+                     [](const LaneInput& a, const LaneInput& b) { return a.time < b.time; });
     return input;
 }
 

@@ -17,22 +17,49 @@ struct PressCase {
 TEST(JudgeKey, WindowTableOfEveryLevel) {
     const PressCase cases[] = {
         // level 2: 36 / 76 / 110
-        {2, 0, kJudgeBest}, {2, 35, kJudgeBestEarly}, {2, 36, kJudgeCoolEarly}, {2, -35, kJudgeBest},
-        {2, -36, kJudgeCool}, {2, 75, kJudgeCoolEarly}, {2, 76, kJudgeGoodEarly}, {2, -109, kJudgeGood},
-        {2, -110, kJudgeMiss}, {2, 110, kJudgeMissEarly}, {2, 300, kJudgeMissEarly}, {2, 301, kJudgeNothing},
+        {2, 0, kJudgeBest},
+        {2, 35, kJudgeBestEarly},
+        {2, 36, kJudgeCoolEarly},
+        {2, -35, kJudgeBest},
+        {2, -36, kJudgeCool},
+        {2, 75, kJudgeCoolEarly},
+        {2, 76, kJudgeGoodEarly},
+        {2, -109, kJudgeGood},
+        {2, -110, kJudgeMiss},
+        {2, 110, kJudgeMissEarly},
+        {2, 300, kJudgeMissEarly},
+        {2, 301, kJudgeNothing},
         {2, -2000, kJudgeMiss},
         // level 0: 56 / 96 / 130
-        {0, -20, kJudgeBest}, {0, 55, kJudgeBestEarly}, {0, 56, kJudgeCoolEarly}, {0, -95, kJudgeCool},
-        {0, -96, kJudgeGood}, {0, 129, kJudgeGoodEarly}, {0, -130, kJudgeMiss},
+        {0, -20, kJudgeBest},
+        {0, 55, kJudgeBestEarly},
+        {0, 56, kJudgeCoolEarly},
+        {0, -95, kJudgeCool},
+        {0, -96, kJudgeGood},
+        {0, 129, kJudgeGoodEarly},
+        {0, -130, kJudgeMiss},
         // level 1: 46 / 86 / 120
-        {1, 45, kJudgeBestEarly}, {1, -46, kJudgeCool}, {1, 85, kJudgeCoolEarly}, {1, -86, kJudgeGood},
-        {1, 119, kJudgeGoodEarly}, {1, -120, kJudgeMiss},
+        {1, 45, kJudgeBestEarly},
+        {1, -46, kJudgeCool},
+        {1, 85, kJudgeCoolEarly},
+        {1, -86, kJudgeGood},
+        {1, 119, kJudgeGoodEarly},
+        {1, -120, kJudgeMiss},
         // level 3: 28 / 68 / 102
-        {3, 27, kJudgeBestEarly}, {3, -28, kJudgeCool}, {3, 67, kJudgeCoolEarly}, {3, -68, kJudgeGood},
-        {3, 101, kJudgeGoodEarly}, {3, -102, kJudgeMiss},
+        {3, 27, kJudgeBestEarly},
+        {3, -28, kJudgeCool},
+        {3, 67, kJudgeCoolEarly},
+        {3, -68, kJudgeGood},
+        {3, 101, kJudgeGoodEarly},
+        {3, -102, kJudgeMiss},
         // level 4: 20 / 60 / 94
-        {4, -19, kJudgeBest}, {4, -20, kJudgeCool}, {4, 59, kJudgeCoolEarly}, {4, 60, kJudgeGoodEarly},
-        {4, -93, kJudgeGood}, {4, -94, kJudgeMiss}, {4, 301, kJudgeNothing},
+        {4, -19, kJudgeBest},
+        {4, -20, kJudgeCool},
+        {4, 59, kJudgeCoolEarly},
+        {4, 60, kJudgeGoodEarly},
+        {4, -93, kJudgeGood},
+        {4, -94, kJudgeMiss},
+        {4, 301, kJudgeNothing},
     };
     for (const PressCase& c : cases) {
         JudgeKey judge;
@@ -82,8 +109,10 @@ TEST(JudgeKey, EarlyReleaseAndReleaseNearTheEnd) {
         int code;
         bool finished;
     };
-    const Case cases[] = {{1300, kJudgeEarlyRelease, false}, {1339, kJudgeEarlyRelease, false},
-                          {1340, kJudgeNothing, true}, {1341, kJudgeNothing, true}};
+    const Case cases[] = {{1300, kJudgeEarlyRelease, false},
+                          {1339, kJudgeEarlyRelease, false},
+                          {1340, kJudgeNothing, true},
+                          {1341, kJudgeNothing, true}};
     for (const Case& c : cases) {
         JudgeKey judge;
         auto note = notes::hold(990, 1450);
@@ -153,9 +182,9 @@ TEST(JudgePad, HoldIsJudgedOnReleaseByThePressTiming) {
         int code;
     };
     const Case cases[] = {
-        {2, 0, kJudgeBest}, {2, 44, kJudgeBestEarly}, {2, -45, kJudgeCool}, {2, 84, kJudgeCoolEarly},
-        {2, -85, kJudgeGood}, {2, 229, kJudgeGoodEarly}, {2, -230, kJudgeMiss}, {0, -64, kJudgeBest},
-        {0, -249, kJudgeGood}, {0, 250, kJudgeMissEarly}, {4, -29, kJudgeCool}, {4, 213, kJudgeGoodEarly},
+        {2, 0, kJudgeBest},       {2, 44, kJudgeBestEarly},  {2, -45, kJudgeCool},  {2, 84, kJudgeCoolEarly},
+        {2, -85, kJudgeGood},     {2, 229, kJudgeGoodEarly}, {2, -230, kJudgeMiss}, {0, -64, kJudgeBest},
+        {0, -249, kJudgeGood},    {0, 250, kJudgeMissEarly}, {4, -29, kJudgeCool},  {4, 213, kJudgeGoodEarly},
         {3, 37, kJudgeCoolEarly}, {1, -240, kJudgeMiss},
     };
     for (const Case& c : cases) {

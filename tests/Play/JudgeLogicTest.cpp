@@ -141,7 +141,7 @@ TEST(JudgeLogicKey, TouchesSlideAcrossRectangles) {
     logic.setKeyCount(3);
     logic.addShape({0, 0, 100, 100});
     logic.addShape({100, 0, 100, 100});
-    logic.addShape({0, 0, 0, 0});  // a lane without an element
+    logic.addShape({0, 0, 0, 0});            // a lane without an element
     EXPECT_EQ(logic.hitTest({100, 50}), 0);  // the shared edge belongs to the lower lane
     EXPECT_EQ(logic.hitTest({200, 100}), 1);
     EXPECT_EQ(logic.hitTest({0, 0}), 0);
@@ -182,7 +182,7 @@ TEST(JudgeLogicKeyTriangle, EdgesAndCornersCountAsInside) {
     EXPECT_EQ(logic.hitTest({100, 100}), 1);
     EXPECT_EQ(logic.hitTest({0, 0}), 0);
     EXPECT_EQ(logic.hitTest({101, 50}), -1);
-    EXPECT_EQ(logic.hitTest({150, 0}), -1);   // on the line of an edge, beyond the corner
+    EXPECT_EQ(logic.hitTest({150, 0}), -1);  // on the line of an edge, beyond the corner
     EXPECT_EQ(logic.hitTest({-50, 150}), -1);
 }
 

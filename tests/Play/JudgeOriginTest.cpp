@@ -16,10 +16,10 @@ struct PressCase {
 
 TEST(JudgeJubeat, PressWindowsAtEveryLevel) {
     const PressCase cases[] = {
-        {0, kJudgeBest, true, true},     {39, kJudgeBest, true, true},    {-40, kJudgeCool, true, true},
-        {79, kJudgeCool, true, true},    {-80, kJudgeGood, true, true},   {159, kJudgeGood, true, true},
-        {160, kJudgeBad, true, true},    {-282, kJudgeBad, true, true},   {382, kJudgeBad, true, true},
-        {-283, kJudgeMiss, true, false}, {383, kJudgeMiss, true, false},  {500, kJudgeMiss, true, false},
+        {0, kJudgeBest, true, true},        {39, kJudgeBest, true, true},     {-40, kJudgeCool, true, true},
+        {79, kJudgeCool, true, true},       {-80, kJudgeGood, true, true},    {159, kJudgeGood, true, true},
+        {160, kJudgeBad, true, true},       {-282, kJudgeBad, true, true},    {382, kJudgeBad, true, true},
+        {-283, kJudgeMiss, true, false},    {383, kJudgeMiss, true, false},   {500, kJudgeMiss, true, false},
         {501, kJudgeNothing, false, false}, {-5000, kJudgeMiss, true, false},
     };
     for (int level = 0; level < 5; ++level) {
@@ -61,9 +61,9 @@ TEST(JudgeJubeat, AutoMissedHoldReleasedGivesAMiss) {
 
 TEST(JudgeIIDX, PressWindows) {
     const PressCase cases[] = {
-        {19, kJudgeBest, true, true},  {-20, kJudgeCool, true, true},  {39, kJudgeCool, true, true},
-        {-40, kJudgeGood, true, true}, {104, kJudgeGood, true, true},  {-105, kJudgeBad, true, true},
-        {149, kJudgeBad, true, true},  {-150, kJudgeMiss, true, false}, {300, kJudgeMiss, true, false},
+        {19, kJudgeBest, true, true},       {-20, kJudgeCool, true, true},   {39, kJudgeCool, true, true},
+        {-40, kJudgeGood, true, true},      {104, kJudgeGood, true, true},   {-105, kJudgeBad, true, true},
+        {149, kJudgeBad, true, true},       {-150, kJudgeMiss, true, false}, {300, kJudgeMiss, true, false},
         {301, kJudgeNothing, false, false},
     };
     for (const PressCase& c : cases) {
@@ -80,8 +80,7 @@ TEST(JudgeIIDX, LongNoteHeadOutsideEveryWindowIsFinishedAtOnce) {
     JudgeIIDX judge;
     auto note = notes::hold(1000, 2000);
     EXPECT_EQ(judge.press(note.get(), 1200), kJudgeHeadOutside);
-    EXPECT_EQ(note->judgeBits & (JudgeState::Judged | JudgeState::Finished),
-              JudgeState::Judged | JudgeState::Finished);
+    EXPECT_EQ(note->judgeBits & (JudgeState::Judged | JudgeState::Finished), JudgeState::Judged | JudgeState::Finished);
     EXPECT_EQ(judge.release(note.get(), 2000), kJudgeNothing);
     EXPECT_EQ(judge.holdEnd(note.get(), 1500), kJudgeNothing);
 }
@@ -91,9 +90,9 @@ TEST(JudgeIIDX, ReleaseWindows) {
         int32_t release;
         int code;
     };
-    const Case cases[] = {{1850, kJudgeMiss}, {1851, kJudgeBad},  {1900, kJudgeGood}, {1981, kJudgeBest}, {1980, kJudgeCool},
-                          {2019, kJudgeBest}, {2020, kJudgeCool}, {2104, kJudgeGood}, {2149, kJudgeBad},
-                          {2150, kJudgeMiss}};
+    const Case cases[] = {{1850, kJudgeMiss}, {1851, kJudgeBad},  {1900, kJudgeGood}, {1981, kJudgeBest},
+                          {1980, kJudgeCool}, {2019, kJudgeBest}, {2020, kJudgeCool}, {2104, kJudgeGood},
+                          {2149, kJudgeBad},  {2150, kJudgeMiss}};
     for (const Case& c : cases) {
         JudgeIIDX judge;
         auto note = notes::hold(1000, 2000);

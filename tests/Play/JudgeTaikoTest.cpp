@@ -13,13 +13,13 @@ TEST(JudgeTaiko, FirstHitWindowsOfEveryLevel) {
         int code;
     };
     const Case cases[] = {
-        {0, 44, kJudgeBest},       {0, -45, kJudgeCool},      {0, -115, kJudgeCool},  {0, -116, kJudgeNothing},
-        {0, 114, kJudgeCool},      {0, 115, kJudgeMiss},      {0, 148, kJudgeMiss},   {0, 149, kJudgeNothing},
-        {1, 39, kJudgeBest},       {1, -105, kJudgeCool},     {1, 105, kJudgeMiss},   {1, 139, kJudgeNothing},
-        {2, 34, kJudgeBest},       {2, -35, kJudgeCool},      {2, -95, kJudgeCool},   {2, -96, kJudgeNothing},
-        {2, 95, kJudgeMiss},       {2, 128, kJudgeMiss},      {2, 129, kJudgeNothing}, {3, -29, kJudgeBest},
-        {3, 84, kJudgeCool},       {3, 118, kJudgeMiss},      {4, 24, kJudgeBest},    {4, 25, kJudgeCool},
-        {4, -75, kJudgeCool},      {4, -76, kJudgeNothing},   {4, 75, kJudgeMiss},    {4, 109, kJudgeNothing},
+        {0, 44, kJudgeBest},  {0, -45, kJudgeCool},    {0, -115, kJudgeCool},   {0, -116, kJudgeNothing},
+        {0, 114, kJudgeCool}, {0, 115, kJudgeMiss},    {0, 148, kJudgeMiss},    {0, 149, kJudgeNothing},
+        {1, 39, kJudgeBest},  {1, -105, kJudgeCool},   {1, 105, kJudgeMiss},    {1, 139, kJudgeNothing},
+        {2, 34, kJudgeBest},  {2, -35, kJudgeCool},    {2, -95, kJudgeCool},    {2, -96, kJudgeNothing},
+        {2, 95, kJudgeMiss},  {2, 128, kJudgeMiss},    {2, 129, kJudgeNothing}, {3, -29, kJudgeBest},
+        {3, 84, kJudgeCool},  {3, 118, kJudgeMiss},    {4, 24, kJudgeBest},     {4, 25, kJudgeCool},
+        {4, -75, kJudgeCool}, {4, -76, kJudgeNothing}, {4, 75, kJudgeMiss},     {4, 109, kJudgeNothing},
     };
     for (const Case& c : cases) {
         JudgeTaiko judge;

@@ -7,8 +7,7 @@
 // Small note builders for the judge and processor tests.
 namespace notes {
 
-template <typename T = HitObjectMania>
-std::unique_ptr<T> tap(int32_t start) {
+template<typename T = HitObjectMania> std::unique_ptr<T> tap(int32_t start) {
     auto note = std::make_unique<T>();
     note->start.time = start;
     note->end.time = start;
@@ -16,8 +15,7 @@ std::unique_ptr<T> tap(int32_t start) {
     return note;
 }
 
-template <typename T = HitObjectMania>
-std::unique_ptr<T> hold(int32_t start, int32_t end) {
+template<typename T = HitObjectMania> std::unique_ptr<T> hold(int32_t start, int32_t end) {
     auto note = tap<T>(start);
     note->end.time = end;
     note->flags = NoteFlag::Tap | NoteFlag::Hold;
@@ -29,8 +27,7 @@ struct OwnedNotes {
     std::vector<std::unique_ptr<HitObject>> owned;
     HitObjectList list;
 
-    template <typename T>
-    T* add(std::unique_ptr<T> note) {
+    template<typename T> T* add(std::unique_ptr<T> note) {
         T* raw = note.get();
         list.push_back(raw);
         owned.push_back(std::move(note));

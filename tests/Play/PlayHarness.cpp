@@ -88,7 +88,8 @@ std::vector<LaneInput> HeadlessPlay::autoInput() const {
         int32_t release = (note->flags & NoteFlag::Hold) ? note->end.time : note->start.time + 30;
         input.push_back({release, note->playColumn, false});
     }
-    std::stable_sort(input.begin(), input.end(), [](const LaneInput& a, const LaneInput& b) { return a.time < b.time; });
+    std::stable_sort(input.begin(), input.end(),
+                     [](const LaneInput& a, const LaneInput& b) { return a.time < b.time; });
     return input;
 }
 

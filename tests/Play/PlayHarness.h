@@ -45,9 +45,9 @@ struct Judgement {
 // position processor, with the Luck and Flip column maps of the column layers.
 class HeadlessPlay {
 public:
-    static constexpr int32_t kFrameStep = 16;     // ms per frame
-    static constexpr int32_t kGiveUp = 250;       // a note still unjudged this late is missed
-    static constexpr int32_t kLeadIn = 2000;      // the play starts this long before the first note
+    static constexpr int32_t kFrameStep = 16;  // ms per frame
+    static constexpr int32_t kGiveUp = 250;    // a note still unjudged this late is missed
+    static constexpr int32_t kLeadIn = 2000;   // the play starts this long before the first note
 
     // A live play stamps a new record; a replay reuses the given record's seed.
     HeadlessPlay(KeyChart& chart, PlayInfo& info, const PlayRecord* replay = nullptr);

@@ -24,7 +24,7 @@ TEST(ProcessorTaiko, TypesOfOsuObjects) {
         uint8_t sound;
         int32_t type;
     };
-    const Case cases[] = {{1, 0x0A, 2}, {1, 0x0C, 4}, {1, 0x04, 3}, {1, 0, 1}, {1, 0x02, 2},
+    const Case cases[] = {{1, 0x0A, 2}, {1, 0x0C, 4}, {1, 0x04, 3}, {1, 0, 1},   {1, 0x02, 2},
                           {2, 0x04, 6}, {2, 0, 5},    {8, 0, 7},    {8, 0x04, 7}};
     for (const Case& c : cases) EXPECT_EQ(ProcessorTaiko::getNoteType(osu(c.flags, c.sound).get()), c.type);
     EXPECT_EQ(ProcessorTaiko::getNoteType(nullptr), -1);
@@ -97,8 +97,7 @@ TEST(ProcessorTaiko, LuckRepeatsFromTheSeedAndCombinesWithFlip) {
 struct TaikoTimeline {
     std::vector<std::unique_ptr<TimePoint>> owned;
     TimePointList sections;
-    template <typename T = TimePoint>
-    T* section(double start, double msPerBeat) {
+    template<typename T = TimePoint> T* section(double start, double msPerBeat) {
         auto point = std::make_unique<T>();
         point->start = start;
         point->msPerBeat = msPerBeat;

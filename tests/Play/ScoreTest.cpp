@@ -37,7 +37,7 @@ TEST(Score, BestAfterAMissUsesTheRaisedBonus) {
 
 TEST(Score, EarlyReleaseBonusIsClampedOnlyByTheNextJudgement) {
     Score score;
-    feed(score, {kJudgeMiss, kJudgeMiss, kJudgeGood, kJudgeGood});  // 100-32-32-8-8 = 20
+    feed(score, {kJudgeMiss, kJudgeMiss, kJudgeGood, kJudgeGood});              // 100-32-32-8-8 = 20
     feed(score, {kJudgeCool, kJudgeCool, kJudgeCool, kJudgeCool, kJudgeCool});  // 10
     ASSERT_EQ(score.getBonus(), 10);
     std::string before = score.getDecimalScore().toString();
@@ -47,8 +47,8 @@ TEST(Score, EarlyReleaseBonusIsClampedOnlyByTheNextJudgement) {
     EXPECT_FALSE(score.isFullCombo());
     EXPECT_EQ(score.getDecimalScore().toString(), before);
     Score reference;
-    feed(reference, {kJudgeMiss, kJudgeMiss, kJudgeGood, kJudgeGood, kJudgeCool, kJudgeCool, kJudgeCool,
-                     kJudgeCool, kJudgeCool});
+    feed(reference,
+         {kJudgeMiss, kJudgeMiss, kJudgeGood, kJudgeGood, kJudgeCool, kJudgeCool, kJudgeCool, kJudgeCool, kJudgeCool});
     uint32_t withoutBest = reference.getScore();
     score.addResult(kJudgeBest);
     EXPECT_EQ(score.getBonus(), 0);
@@ -90,7 +90,7 @@ TEST(Score, LevelZeroSlowBestsAreWorth858) {
 TEST(Score, FractionIsDroppedFromTheShownScore) {
     Score score;
     score.setJudgeLevel(1, kModDash);  // 0.8925
-    score.addResult(kJudgeCool);      // 750 x 0.8925 x 1.98 = 1325.3625
+    score.addResult(kJudgeCool);       // 750 x 0.8925 x 1.98 = 1325.3625
     EXPECT_EQ(score.getDecimalScore().toString(), "1325.362500");
     EXPECT_EQ(score.getScore(), 1325u);
 }

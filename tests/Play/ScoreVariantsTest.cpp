@@ -14,7 +14,7 @@ TEST(ScoreOrgJubeat, CapAndShareOfANote) {
         float cap;
         const char* share;
     };
-    const Case cases[] = {{300, 256, "3000"}, {3, 2, "300000"}, {7, 4, "128571.4285714286"},
+    const Case cases[] = {{300, 256, "3000"},      {3, 2, "300000"},   {7, 4, "128571.4285714286"},
                           {512, 512, "1757.8125"}, {1000, 512, "900"}, {1, 1, "900000"}};
     for (const Case& c : cases) {
         ScoreOrgJubeat score;
@@ -135,10 +135,10 @@ TEST(ScoreOrgIIDX, GaugeSteps) {
         float expected;
     };
     const Case cases[] = {
-        {0, 0.5f, kJudgeBest, 0.5016f},  {0, 0.5f, kJudgeGood, 0.5008f}, {3, 0.5f, kJudgeBest, 0.5008f},
-        {3, 0.5f, kJudgeGood, 0.5f},     {2, 0.5f, kJudgeMiss, 0.404f},  {2, 0.2f, kJudgeMiss, 0.152f},
-        {1, 0.5f, kJudgeMiss, 0.44f},    {0, 0.5f, kJudgeBad, 0.484f},   {2, 0.2f, kJudgeBad, 0.175f},
-        {2, 0.5f, kJudgeBad, 0.45f},     {4, 0.5f, kJudgeBad, 0.45f},    {2, 0.5f, kJudgeCool, 0.5016f},
+        {0, 0.5f, kJudgeBest, 0.5016f},       {0, 0.5f, kJudgeGood, 0.5008f}, {3, 0.5f, kJudgeBest, 0.5008f},
+        {3, 0.5f, kJudgeGood, 0.5f},          {2, 0.5f, kJudgeMiss, 0.404f},  {2, 0.2f, kJudgeMiss, 0.152f},
+        {1, 0.5f, kJudgeMiss, 0.44f},         {0, 0.5f, kJudgeBad, 0.484f},   {2, 0.2f, kJudgeBad, 0.175f},
+        {2, 0.5f, kJudgeBad, 0.45f},          {4, 0.5f, kJudgeBad, 0.45f},    {2, 0.5f, kJudgeCool, 0.5016f},
         {2, 0.5f, kJudgeHeadOutside, 0.404f}, {0, 0.02f, kJudgeMiss, 0.0f},
     };
     for (const Case& c : cases) {
@@ -171,7 +171,7 @@ TEST(ScoreOrgIIDX, PointsCountersAndCombo) {
     ScoreOrgIIDX score;
     score.setNoteCount(10);
     for (int code : std::vector<int>{kJudgeBest, kJudgeCool, kJudgeGood, kJudgeBad, kJudgeHeadOutside, kJudgeMiss,
-                     kJudgeHoldTick, kJudgeNothing, -1, kJudgeMissEarly, kJudgeComboBreak})
+                                     kJudgeHoldTick, kJudgeNothing, -1, kJudgeMissEarly, kJudgeComboBreak})
         score.addResult(code);
     EXPECT_EQ(score.getScore(), 3u);
     EXPECT_EQ(score.getCount(kJudgeBest), 1u);

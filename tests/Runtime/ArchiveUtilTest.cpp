@@ -25,8 +25,7 @@ std::vector<std::string> sorted(std::vector<std::string> names) {
 
 class ArchiveUtilTest : public ::testing::Test {
 protected:
-    std::string folder = testenv::freshFolder(
-        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string folder = testenv::freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(ArchiveUtilTest, ZipFolderSkipsDotNamesAndRoundTrips) {
@@ -89,8 +88,10 @@ TEST_F(ArchiveUtilTest, FolderEntryNeedsItsParent) {
 
 TEST_F(ArchiveUtilTest, EntriesLeavingTheDestinationAreRefused) {
     const std::string cases[] = {
-        "../evil.txt", "a/../../evil.txt", "/tmp/evil.txt", "C:evil.txt", "..\\evil.txt",
-        "ok/..", std::string(512, 'n'), std::string(300, 'n') + "/" + std::string(300, 'n'),
+        "../evil.txt",         "a/../../evil.txt",
+        "/tmp/evil.txt",       "C:evil.txt",
+        "..\\evil.txt",        "ok/..",
+        std::string(512, 'n'), std::string(300, 'n') + "/" + std::string(300, 'n'),
     };
     for (const std::string& name : cases) {
         const std::string zip = folder + "unsafe.zip";
@@ -104,8 +105,8 @@ TEST_F(ArchiveUtilTest, EntriesLeavingTheDestinationAreRefused) {
     EXPECT_FALSE(fs::exists("/tmp/evil.txt"));
     // 511 bytes still fit (in components the file system accepts).
     const std::string component(99, 'n');
-    const std::string longest = component + "/" + component + "/" + component + "/" + component +
-                                "/" + component + "/" + std::string(11, 'f');
+    const std::string longest =
+        component + "/" + component + "/" + component + "/" + component + "/" + component + "/" + std::string(11, 'f');
     ASSERT_EQ(longest.size(), 511u);
     ziptest::writeZip(folder + "long.zip", {{longest, "fits"}});
     const std::string out = folder + "long/";
@@ -136,8 +137,7 @@ TEST_F(ArchiveUtilTest, DamagedArchivesFail) {
 }
 
 TEST_F(ArchiveUtilTest, RandomDamageNeverEscapesOrCrashes) {
-    ziptest::writeZip(folder + "base.zip",
-                      {{"a.txt", std::string(3000, 'a')}, {"sub/b.txt", "bee"}, {"c/", ""}});
+    ziptest::writeZip(folder + "base.zip", {{"a.txt", std::string(3000, 'a')}, {"sub/b.txt", "bee"}, {"c/", ""}});
     const std::string good = readFile(folder + "base.zip");
     std::mt19937 rng(5);
     for (int round = 0; round < 80; ++round) {

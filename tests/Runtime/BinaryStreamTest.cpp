@@ -15,15 +15,17 @@ std::string written(void (*fill)(BinaryStream&)) {
 }
 
 TEST(BinaryStreamTest, EncodingsAreLittleEndian) {
-    EXPECT_EQ(written([](BinaryStream& s) { s.writeString("abc"); }),
-              std::string("\x03\0\0\0abc", 7));
+    EXPECT_EQ(written([](BinaryStream& s) { s.writeString("abc"); }), std::string("\x03\0\0\0abc", 7));
     EXPECT_EQ(written([](BinaryStream& s) { s.writeString(nullptr); }), std::string(4, '\0'));
     EXPECT_EQ(written([](BinaryStream& s) { s.writeInt32(-2); }), "\xfe\xff\xff\xff");
     EXPECT_EQ(written([](BinaryStream& s) { s.writeUInt16(0x1234); }), "\x34\x12");
     EXPECT_EQ(written([](BinaryStream& s) { s.writeUInt64(0x0102030405060708ull); }),
               "\x08\x07\x06\x05\x04\x03\x02\x01");
     EXPECT_EQ(written([](BinaryStream& s) { s.writeFloat(1.0f); }), std::string("\0\0\x80\x3f", 4));
-    EXPECT_EQ(written([](BinaryStream& s) { s.writeBool(true); s.writeBool(false); }),
+    EXPECT_EQ(written([](BinaryStream& s) {
+                  s.writeBool(true);
+                  s.writeBool(false);
+              }),
               std::string("\x01\0", 2));
 }
 

@@ -28,8 +28,10 @@ protected:
         ThreadingUtil::destroyInstance();
         GlobalConfigBase::destroyInstance();
         setenv("VIRETA_HOME", _oldHome.c_str(), 1);
-        if (_hadLanguage) setenv("LANGUAGE", _oldLanguage.c_str(), 1);
-        else unsetenv("LANGUAGE");
+        if (_hadLanguage)
+            setenv("LANGUAGE", _oldLanguage.c_str(), 1);
+        else
+            unsetenv("LANGUAGE");
     }
 
     void writeConfig(const std::string& text) { std::ofstream(folder + "config.json", std::ios::binary) << text; }

@@ -22,8 +22,7 @@ using filetest::writeFile;
 
 class FileSystemUtilTest : public ::testing::Test {
 protected:
-    std::string folder = testenv::freshFolder(
-        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string folder = testenv::freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST(FileSystemPathsTest, PathPieces) {
@@ -222,8 +221,7 @@ TEST_F(FileSystemUtilTest, SkinPackagesLandInTheSkinFolder) {
     const std::string archive = folder + "Blue.vsz";
     ziptest::writeZip(archive, {{"layout.json", "{}"}});
     EXPECT_EQ(FileSystemUtil::installSkinArchive(archive), 0);
-    EXPECT_EQ(readFile(GlobalConfigBase::getPath(GlobalConfigBase::kSkinFolder) + "Blue/layout.json"),
-              "{}");
+    EXPECT_EQ(readFile(GlobalConfigBase::getPath(GlobalConfigBase::kSkinFolder) + "Blue/layout.json"), "{}");
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ protected:
     void SetUp() override {
         ConfigFixture::SetUp();
         I18nManager::destroyInstance();
-        resources = testenv::freshFolder(std::string("res-") +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        resources =
+            testenv::freshFolder(std::string("res-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         setenv("VIRETA_RESOURCES", resources.c_str(), 1);
         cocos2d::FileUtils::destroyInstance();  // takes up the new resource folder
     }

@@ -19,17 +19,16 @@ TEST(JsonWriterTest, PrettyObjectWithOneLineKeyedArrays) {
     w.endObject();
     w.writeString("s", "q\"\\\n");
     w.endObject();
-    EXPECT_STREQ(w.getString(),
-                 "{\n"
-                 "    \"i\": -3,\n"
-                 "    \"a\": [1,-2,3],\n"
-                 "    \"items\": [\n"
-                 "        4,\n"
-                 "        5\n"
-                 "    ],\n"
-                 "    \"empty\": {},\n"
-                 "    \"s\": \"q\\\"\\\\\\n\"\n"
-                 "}");
+    EXPECT_STREQ(w.getString(), "{\n"
+                                "    \"i\": -3,\n"
+                                "    \"a\": [1,-2,3],\n"
+                                "    \"items\": [\n"
+                                "        4,\n"
+                                "        5\n"
+                                "    ],\n"
+                                "    \"empty\": {},\n"
+                                "    \"s\": \"q\\\"\\\\\\n\"\n"
+                                "}");
 }
 
 TEST(JsonWriterTest, DoublesReadBackExactlyWithAFraction) {

@@ -121,14 +121,10 @@ TEST_F(LoggerTest, OldLogFilesAreRemovedAtCreation) {
         long age;
         bool kept;
     } cases[] = {
-        {"log-20200101T000000+0800.txt", 8 * 86400, false},
-        {"log-20200101T000000Z.txt", 8 * 86400, false},
-        {"log-20200102T000000-0330.txt", 604800 - 60, true},
-        {"log-20200103T000000+0800.txt", 3600, true},
-        {"log-2020101T000000+0800.txt", 8 * 86400, true},
-        {"log-20200101T000000+0800.txt.bak", 8 * 86400, true},
-        {"log-20200101T000000+0800.log", 8 * 86400, true},
-        {"notes.txt", 8 * 86400, true},
+        {"log-20200101T000000+0800.txt", 8 * 86400, false},  {"log-20200101T000000Z.txt", 8 * 86400, false},
+        {"log-20200102T000000-0330.txt", 604800 - 60, true}, {"log-20200103T000000+0800.txt", 3600, true},
+        {"log-2020101T000000+0800.txt", 8 * 86400, true},    {"log-20200101T000000+0800.txt.bak", 8 * 86400, true},
+        {"log-20200101T000000+0800.log", 8 * 86400, true},   {"notes.txt", 8 * 86400, true},
     };
     for (auto& c : cases) {
         std::ofstream(folder + c.name) << "x";

@@ -27,7 +27,10 @@ TEST_F(MainThreadQueueTest, TasksFromOtherThreadsRunInOrderAtThePump) {
 
 TEST_F(MainThreadQueueTest, TaskPostedByATaskWaitsForTheNextPump) {
     int runs = 0;
-    q.post([&] { ++runs; q.post([&] { ++runs; }); });
+    q.post([&] {
+        ++runs;
+        q.post([&] { ++runs; });
+    });
     EXPECT_EQ(q.pump(0), 1u);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(q.pump(0), 1u);
@@ -53,7 +56,11 @@ TEST_F(MainThreadQueueTest, TimerFiresEveryIntervalAndRenewsWhenRescheduled) {
 
 TEST_F(MainThreadQueueTest, TimerMayUnscheduleItselfAndOthers) {
     int a = 0, b = 0;
-    q.schedule("a", 1.f, [&](float) { ++a; q.unschedule("a"); q.unschedule("b"); });
+    q.schedule("a", 1.f, [&](float) {
+        ++a;
+        q.unschedule("a");
+        q.unschedule("b");
+    });
     q.schedule("b", 1.f, [&](float) { ++b; });
     q.pump(1.f);
     q.pump(1.f);

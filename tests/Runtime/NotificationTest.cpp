@@ -26,8 +26,14 @@ protected:
 TEST_F(NotificationTest, ObserversRunInOrderUntilOneConsumes) {
     std::vector<char> calls;
     bool aConsumes = true;
-    centre->addObserver(&a, 4096, [&](int, void*) { calls.push_back('A'); return aConsumes; });
-    centre->addObserver(&b, 4096, [&](int, void*) { calls.push_back('B'); return false; });
+    centre->addObserver(&a, 4096, [&](int, void*) {
+        calls.push_back('A');
+        return aConsumes;
+    });
+    centre->addObserver(&b, 4096, [&](int, void*) {
+        calls.push_back('B');
+        return false;
+    });
     EXPECT_TRUE(centre->postNotification(4096, 4097, nullptr));
     EXPECT_EQ(calls, std::vector<char>{'A'});
     aConsumes = false;
@@ -44,7 +50,11 @@ TEST_F(NotificationTest, PostWithoutObserverReturnsFalse) {
 TEST_F(NotificationTest, CodeAndDataReachTheObserver) {
     int code = -1;
     void* seen = nullptr;
-    centre->addObserver(&a, 13, [&](int c, void* d) { code = c; seen = d; return true; });
+    centre->addObserver(&a, 13, [&](int c, void* d) {
+        code = c;
+        seen = d;
+        return true;
+    });
     char path[] = "/x.osz";
     centre->postNotification(13, 4, path);
     EXPECT_EQ(code, 4);
@@ -55,15 +65,23 @@ TEST_F(NotificationTest, CodeAndDataReachTheObserver) {
 
 TEST_F(NotificationTest, SecondRegistrationOfTheSamePairKeepsTheFirst) {
     int which = 0;
-    centre->addObserver(&a, 5, [&](int, void*) { which = 1; return false; });
-    centre->addObserver(&a, 5, [&](int, void*) { which = 2; return false; });
+    centre->addObserver(&a, 5, [&](int, void*) {
+        which = 1;
+        return false;
+    });
+    centre->addObserver(&a, 5, [&](int, void*) {
+        which = 2;
+        return false;
+    });
     centre->postNotification(5, nullptr);
     EXPECT_EQ(which, 1);
 }
 
 TEST_F(NotificationTest, TagSlotHoldsOneObserverWhateverItsKey) {
-    centre->addObserver(&a, 7, [](int, void*) { return false; }, 11);
-    centre->addObserver(&b, 4, [](int, void*) { return false; }, 11);
+    centre->addObserver(
+        &a, 7, [](int, void*) { return false; }, 11);
+    centre->addObserver(
+        &b, 4, [](int, void*) { return false; }, 11);
     EXPECT_FALSE(centre->hasObserver(&a, 7));
     EXPECT_TRUE(centre->hasObserver(&b, 4));
     centre->removeObserverByTag(11);
@@ -85,7 +103,10 @@ TEST_F(NotificationTest, RemovalByTargetAndByPair) {
 TEST_F(NotificationTest, ObserverAddedDuringAPostWaitsForTheNextPost) {
     int lateCalls = 0;
     centre->addObserver(&a, 5, [&](int, void*) {
-        centre->addObserver(&b, 5, [&](int, void*) { ++lateCalls; return false; });
+        centre->addObserver(&b, 5, [&](int, void*) {
+            ++lateCalls;
+            return false;
+        });
         return false;
     });
     centre->postNotification(5, nullptr);
@@ -101,8 +122,17 @@ TEST_F(NotificationTest, ObserverRemovedDuringAPostIsNotCalledAfterwards) {
         centre->removeObserverByTag(3);
         return false;
     });
-    centre->addObserver(&b, 5, [&](int, void*) { ++bCalls; return false; });
-    centre->addObserver(&c, 5, [&](int, void*) { ++cCalls; return false; }, 3);
+    centre->addObserver(&b, 5, [&](int, void*) {
+        ++bCalls;
+        return false;
+    });
+    centre->addObserver(
+        &c, 5,
+        [&](int, void*) {
+            ++cCalls;
+            return false;
+        },
+        3);
     EXPECT_TRUE(centre->postNotification(5, nullptr));
     EXPECT_EQ(bCalls, 0);
     EXPECT_EQ(cCalls, 0);

@@ -46,9 +46,7 @@ std::string packageImage(const std::vector<RawEntry>& entries, int32_t count) {
     return out.str();
 }
 
-RawEntry resource(const std::string& name, const std::string& data) {
-    return {Util::sha1(name), data};
-}
+RawEntry resource(const std::string& name, const std::string& data) { return {Util::sha1(name), data}; }
 
 std::string dataOf(PackingUtil& p, const std::string& name, const std::string& package) {
     uint64_t size = 0;
@@ -64,8 +62,7 @@ class PackingUtilTest : public ::testing::Test {
 protected:
     void TearDown() override { PackingUtil::destroyInstance(); }
     PackingUtil& packing = *PackingUtil::getInstance();
-    std::string folder = testenv::freshFolder(
-        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string folder = testenv::freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(PackingUtilTest, AddAndJoinWriteTheDocumentedLayout) {
@@ -139,15 +136,13 @@ TEST_F(PackingUtilTest, ForeignAndMissingFilesAreRefused) {
     writeFile(folder + "short.bin", "enav");
     EXPECT_EQ(packing.load(folder + "short.bin", false), -6);
     EXPECT_EQ(packing.load(folder + "missing.bin", false), -2);
-    EXPECT_EQ(packing.getErrorLog(true).find("\tload() : fail to open package [ " + folder +
-                                             "missing.bin ]\n"),
+    EXPECT_EQ(packing.getErrorLog(true).find("\tload() : fail to open package [ " + folder + "missing.bin ]\n"),
               size_t(1 + std::string("\tread(): invalid package hash check\n").size()));
     EXPECT_EQ(packing.getErrorLog(false), "\n");
 }
 
 TEST_F(PackingUtilTest, TruncatedPackageDropsEntriesPastTheEnd) {
-    const std::string image =
-        packageImage({resource("first", "11111"), resource("second", "2222222222")}, 2);
+    const std::string image = packageImage({resource("first", "11111"), resource("second", "2222222222")}, 2);
     const std::string pkg = folder + "cut.bin";
     writeFile(pkg, image.substr(0, image.size() - 4));
     EXPECT_EQ(packing.load(pkg, false), 0);
@@ -234,8 +229,7 @@ TEST_F(PackingUtilTest, UnloadWritesEntriesBackInKeyOrder) {
 
     std::vector<RawEntry> sorted;
     for (const std::string& s : sources) sorted.push_back({Util::sha1(s), readFile(s), 1, 3});
-    std::sort(sorted.begin(), sorted.end(),
-              [](const RawEntry& a, const RawEntry& b) { return a.key < b.key; });
+    std::sort(sorted.begin(), sorted.end(), [](const RawEntry& a, const RawEntry& b) { return a.key < b.key; });
     EXPECT_EQ(readFile(pkg), packageImage(sorted, 3));
     ASSERT_EQ(packing.load(pkg, false), 0);
     for (const std::string& s : sources) EXPECT_EQ(dataOf(packing, s, pkg), readFile(s));
@@ -282,9 +276,7 @@ TEST_F(PackingUtilTest, DefaultPackageCodes) {
 
 TEST_F(PackingUtilTest, FileAccessFallsBackToLoadedPackages) {
     const std::string pkg = folder + "hooks.bin";
-    writeFile(pkg, packageImage({resource("only/in-package.txt", "packed text"),
-                                 resource("empty-entry", "")},
-                                2));
+    writeFile(pkg, packageImage({resource("only/in-package.txt", "packed text"), resource("empty-entry", "")}, 2));
     ASSERT_EQ(packing.load(pkg, false), 0);
     cocos2d::FileUtils& files = *cocos2d::FileUtils::getInstance();
     EXPECT_EQ(files.getStringFromFile("only/in-package.txt"), "packed text");
@@ -309,8 +301,7 @@ TEST_F(PackingUtilTest, DamagedPackagesNeverReadPastTheirEnd) {
     std::mt19937 rng(11);
     for (int round = 0; round < 300; ++round) {
         std::string damaged = image;
-        for (int flips = 0; flips < 3; ++flips)
-            damaged[rng() % damaged.size()] = char(rng() & 0xFF);
+        for (int flips = 0; flips < 3; ++flips) damaged[rng() % damaged.size()] = char(rng() & 0xFF);
         damaged.resize(damaged.size() - rng() % 40);
         const std::string pkg = folder + "damaged" + std::to_string(round);
         writeFile(pkg, damaged);

@@ -41,8 +41,8 @@ TEST(ProgressReporterTest, SubRangeCoversTheStepFromCurrentToEnd) {
 TEST(ProgressReporterTest, NestedSubRangesCompose) {
     Recorder rec;
     ProgressReporter root(rec.callback());
-    ProgressReporter half = root.subRange(0.5);  // 0 .. 0.5
-    half.setProgress(0.5);                       // overall 0.25
+    ProgressReporter half = root.subRange(0.5);     // 0 .. 0.5
+    half.setProgress(0.5);                          // overall 0.25
     ProgressReporter quarter = half.subRange(1.0);  // 0.25 .. 0.5
     quarter.setProgress(0.5);
     EXPECT_DOUBLE_EQ(rec.values.back(), 0.375);
@@ -65,8 +65,7 @@ TEST(ProgressReporterTest, FinishGuardReportsTheEndOnEarlyExit) {
         ProgressReporter::FinishGuard guard(&reporter);
         reporter.setProgress(0.2);
         throw std::runtime_error("step failed");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_EQ(rec.values, (std::vector<double>{0.1, 0.5}));
 }
 

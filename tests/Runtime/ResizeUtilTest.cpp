@@ -13,10 +13,9 @@ namespace {
 
 using Pixels = std::unique_ptr<unsigned char[]>;
 
-Pixels resample(bool fixed, const std::vector<unsigned char>& src, int format, int sw, int sh,
-                int dw, int dh, int mode, double cl = 0, double ct = 0, double cr = 0, double cb = 0) {
-    return Pixels(ResizeUtil::detail::resample(fixed, src.data(), format, sw, sh, dw, dh, cl, ct, cr,
-                                               cb, mode));
+Pixels resample(bool fixed, const std::vector<unsigned char>& src, int format, int sw, int sh, int dw, int dh, int mode,
+                double cl = 0, double ct = 0, double cr = 0, double cb = 0) {
+    return Pixels(ResizeUtil::detail::resample(fixed, src.data(), format, sw, sh, dw, dh, cl, ct, cr, cb, mode));
 }
 
 std::vector<unsigned char> uniform(int w, int h, int bpp, std::vector<unsigned char> pixel) {
@@ -165,8 +164,7 @@ TEST(ThumbnailTest, BothImplementationsAgree) {
         auto b = resample(true, src, 2, 123, 77, 40, 31, mode, 3.5, 1.25, 7, 0);
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
-        for (size_t i = 0; i < size_t(40) * 31 * 4; ++i)
-            ASSERT_NEAR(a[i], b[i], 2) << "mode " << mode << " byte " << i;
+        for (size_t i = 0; i < size_t(40) * 31 * 4; ++i) ASSERT_NEAR(a[i], b[i], 2) << "mode " << mode << " byte " << i;
     }
 }
 

@@ -10,8 +10,8 @@ TEST(StringUtilTest, ReplaceAllScansLeftToRightWithoutOverlap) {
     struct {
         std::string text, from, to, expected;
     } cases[] = {
-        {"a\\b\\", "\\", "/", "a/b/"}, {"\\", "\\", "/", "/"},     {"aXXb", "XX", "Y", "aYb"},
-        {"aXXXb", "XX", "Y", "aYXb"},  {"", "X", "Y", ""},         {"X", "XX", "Y", "X"},
+        {"a\\b\\", "\\", "/", "a/b/"}, {"\\", "\\", "/", "/"},   {"aXXb", "XX", "Y", "aYb"},
+        {"aXXXb", "XX", "Y", "aYXb"},  {"", "X", "Y", ""},       {"X", "XX", "Y", "X"},
         {"aa", "a", "aa", "aaaa"},     {"a¥b", "¥", "/", "a/b"},
     };
     for (auto& c : cases) {

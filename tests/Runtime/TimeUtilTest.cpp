@@ -18,8 +18,10 @@ public:
         tzset();
     }
     ~ZoneGuard() {
-        if (_had) setenv("TZ", _old.c_str(), 1);
-        else unsetenv("TZ");
+        if (_had)
+            setenv("TZ", _old.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 
@@ -66,8 +68,7 @@ TEST_P(UtcDateTest, GivesCalendarAndIsoWeekFields) {
 
 INSTANTIATE_TEST_SUITE_P(Dates, UtcDateTest,
                          ::testing::Values(UtcCase{1970, 1, 1, 4, 1, 1970, 1}, UtcCase{2021, 1, 3, 7, 3, 2020, 53},
-                                           UtcCase{2024, 12, 30, 1, 365, 2025, 1},
-                                           UtcCase{2024, 2, 29, 4, 60, 2024, 9},
+                                           UtcCase{2024, 12, 30, 1, 365, 2025, 1}, UtcCase{2024, 2, 29, 4, 60, 2024, 9},
                                            UtcCase{1969, 12, 31, 3, 365, 1970, 1},
                                            UtcCase{1900, 3, 1, 4, 60, 1900, 9}));
 
@@ -84,8 +85,8 @@ TEST(TimeUtilTest, FarDatesOutsideTheCLibraryRangeConvert) {
 }
 
 TEST(TimeUtilTest, OutOfRangeInputGivesMinusSixAndZeroFields) {
-    for (WallTime bad : {WallTime{0, 1000000}, WallTime{0, -1}, WallTime{44117570764800LL, 0},
-                         WallTime{-44241894835201LL, 0}}) {
+    for (WallTime bad :
+         {WallTime{0, 1000000}, WallTime{0, -1}, WallTime{44117570764800LL, 0}, WallTime{-44241894835201LL, 0}}) {
         DateParts d;
         d.year = 99;
         EXPECT_EQ(TimeUtil::toUtcDate(bad, d), -6);

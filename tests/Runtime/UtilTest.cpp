@@ -45,9 +45,14 @@ std::string urlSafe(const std::string& bytes) {
 
 TEST(UtilBase64Test, UrlSafeEncodingMatchesRfc4648Vectors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},
-        {"foo", "Zm9v"},    {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"}, {"\xfb\xff", "-_8="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xfb\xff", "-_8="},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(urlSafe(in), out) << in;
 }
@@ -94,8 +99,7 @@ TEST(UtilMathTest, Gcd) {
 
 TEST(UtilSha1Test, FipsVectorsAndEmptyInputs) {
     EXPECT_EQ(Util::sha1(std::string("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
-    EXPECT_EQ(Util::sha1(std::string(
-                  "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+    EXPECT_EQ(Util::sha1(std::string("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
               "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
     EXPECT_EQ(Util::sha1(std::string()), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
     EXPECT_EQ(Util::sha1(static_cast<const char*>(nullptr)), "");

@@ -10,8 +10,7 @@
 // (including unsafe ones) and the list of names an archive holds.
 namespace ziptest {
 
-inline void writeZip(const std::string& path,
-                     const std::vector<std::pair<std::string, std::string>>& entries) {
+inline void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
     zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     for (const auto& [name, data] : entries) {
         zip_fileinfo info{};

@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Sound, DecoderFormats,
                                          FormatCase{"tone.ogg", Format::Vorbis, 16000, 32000, 0},
                                          FormatCase{"tone.mp3", Format::Mp3, 16000, 32000, 0},
                                          FormatCase{"tone.opus", Format::Opus, 48000, 96000, 8},
-                                         FormatCase{"tone.m4a", Format::Aac, 16000, 32000, 0}, FormatCase{"tone.aac", Format::Aac, 16000, -1, 2048}),
+                                         FormatCase{"tone.m4a", Format::Aac, 16000, 32000, 0},
+                                         FormatCase{"tone.aac", Format::Aac, 16000, -1, 2048}),
                          [](const auto& info) {
                              std::string n = info.param.file;
                              return n.substr(n.find('.') + 1);

@@ -13,8 +13,7 @@
 #include "Readers/HitObjectSlider.h"
 #include "VtChart.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const extensions[] = {".bms", ".bme", ".pms", ".sm", ".osu", ".tja"};
     static const std::string folder = [] {
         char pattern[] = "/tmp/vireta-fuzz-XXXXXX";
@@ -24,11 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         registerForeignChartReaders();
         return path + "/";
     }();
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     const std::string path = folder + "chart" + extensions[data[0] % std::size(extensions)];
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data) + 1,
-                                                                  static_cast<std::streamsize>(size - 1));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data) + 1, static_cast<std::streamsize>(size - 1));
 
     std::unique_ptr<VtChart> chart(ChartReaderRegistry::instance().createForPath(path));
     if (chart->load(path.c_str(), true) != 0) {
@@ -36,19 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     std::vector<std::unique_ptr<VtChart>> charts;
-    while (VtChart* sub = chart->nextSubChart())
-        charts.emplace_back(sub);
-    if (charts.empty())
-        charts.push_back(std::move(chart));
+    while (VtChart* sub = chart->nextSubChart()) charts.emplace_back(sub);
+    if (charts.empty()) charts.push_back(std::move(chart));
     for (auto& each : charts) {
         each->load(nullptr, false);
         buildSliderPaths(each->getNotes());
         std::unique_ptr<SampleList> samples = each->loadSamples();
-        if (samples)
-            deleteSamples(*samples);
+        if (samples) deleteSamples(*samples);
         each->dirty = false;
     }
-    if (chart)
-        chart->dirty = false;
+    if (chart) chart->dirty = false;
     return 0;
 }

@@ -20,7 +20,7 @@ public:
 
     int32_t time = 0;  // ms
     int32_t layer = kBaseLayer;
-    std::string file;  // relative to the chart folder, '/' separators
+    std::string file;                     // relative to the chart folder, '/' separators
     cocos2d::Texture2D* image = nullptr;  // filled by the background player
 
     virtual ~BGAItem() = default;

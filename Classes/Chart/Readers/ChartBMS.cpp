@@ -24,20 +24,13 @@ enum class Pass { Header, Full, Samples };
 
 constexpr int kColumns = 9;
 
-int32_t roundMs(double ms)
-{
-    return clampToInt32(std::round(ms));
-}
+int32_t roundMs(double ms) { return clampToInt32(std::round(ms)); }
 
-int channelOf(std::string_view digits)
-{
-    return toInt(digits);
-}
+int channelOf(std::string_view digits) { return toInt(digits); }
 
 // Sound and image paths use '/' whatever the file wrote: '\' and the yen sign
 // (how a backslash shows in Shift_JIS text) both separate folders.
-std::string normalizedFileName(std::string_view value)
-{
+std::string normalizedFileName(std::string_view value) {
     std::string out;
     out.reserve(value.size());
     for (size_t i = 0; i < value.size(); ++i) {
@@ -53,25 +46,19 @@ std::string normalizedFileName(std::string_view value)
     return out;
 }
 
-bool isImageFile(const std::string& name)
-{
+bool isImageFile(const std::string& name) {
     const std::string lower = toLower(name);
     return lower.ends_with(".png") || lower.ends_with(".jpg") || lower.ends_with(".bmp");
 }
 
-bool isSecondSideChannel(int channel)
-{
-    return (channel >= 21 && channel <= 29) || (channel >= 61 && channel <= 69);
-}
+bool isSecondSideChannel(int channel) { return (channel >= 21 && channel <= 29) || (channel >= 61 && channel <= 69); }
 
 }  // namespace
 
 // One pass over a BMS file: header load, full load or sample listing.
 class BmsReading {
 public:
-    BmsReading(ChartBMS& chart, Pass pass, SampleList* sampleOut)
-        : _chart(chart), _pass(pass), _sampleOut(sampleOut)
-    {
+    BmsReading(ChartBMS& chart, Pass pass, SampleList* sampleOut) : _chart(chart), _pass(pass), _sampleOut(sampleOut) {
         if (pass == Pass::Full) {
             std::lock_guard<std::recursive_mutex> lock(configMutex);
             _showBga = !GlobalConfigBase::getInstance()->hideBga;
@@ -89,13 +76,11 @@ public:
     int difficulty = -1;
     int level = 0;
 
-    void read(TextReader& text)
-    {
+    void read(TextReader& text) {
         std::string line;
         while (!aborted && text.readLine(line, '\n')) {
             stripLineEnd(line);
-            if (line.empty() || line.front() != '#')
-                continue;
+            if (line.empty() || line.front() != '#') continue;
             const size_t colon = line.find(':');
             const bool channelLine = _pass == Pass::Samples ? colon != line.npos && colon >= 2 : colon == 6;
             if (channelLine) {
@@ -111,14 +96,12 @@ public:
                 header(view.substr(1, space - 1), trimRight(view.substr(space + 1)));
             }
         }
-        if (!aborted)
-            pairKeys();
+        if (!aborted) pairKeys();
     }
 
 private:
     // Keywords are read in either case, as are the ids written after them.
-    void header(std::string_view writtenKeyword, std::string_view value)
-    {
+    void header(std::string_view writtenKeyword, std::string_view value) {
         const std::string keyword = toUpper(writtenKeyword);
         vtproto::ChartRecord& record = _chart.record;
         if (keyword == "BPM") {
@@ -131,8 +114,7 @@ private:
                 _chart._sounds[keyword.substr(3, 2)] = _chart.VtChart::resolveFile(normalizedFileName(value));
         } else if (keyword.starts_with("BMP") && keyword.size() > 3) {
             const std::string file = normalizedFileName(value);
-            if (_pass == Pass::Full && isImageFile(file))
-                _chart._images.emplace(keyword.substr(3, 2), file);
+            if (_pass == Pass::Full && isImageFile(file)) _chart._images.emplace(keyword.substr(3, 2), file);
         } else if (keyword.starts_with("STOP") && keyword.size() > 4) {
             parser.addStopDefinition(keyword.substr(4, 2), toInt(value));
         } else if (keyword == "LNTYPE") {
@@ -155,62 +137,45 @@ private:
         } else if (keyword == "PLAYLEVEL") {
             level = toInt(value);
         } else if (keyword == "VIRETA_CID") {
-            if (!record.locked())
-                record.set_cid(static_cast<uint32_t>(toInt(value)));
+            if (!record.locked()) record.set_cid(static_cast<uint32_t>(toInt(value)));
         } else if (keyword == "VIRETA_SID") {
             setSongIdOnce(_chart.set, static_cast<uint32_t>(toInt(value)));
         }
         // "PLAYER" and every other keyword are ignored.
     }
 
-    void channel(int32_t measure, int channel, std::string_view data)
-    {
+    void channel(int32_t measure, int channel, std::string_view data) {
         switch (channel) {
-        case 1:
-            if (_pass != Pass::Header)
-                for (const BmsPair& pair : bmsPairs(data))
-                    addSample(measure, pair, false, soundOf(pair));
-            return;
-        case 2:
-            parser.setMeasureLength(measure, data);
-            return;
-        case 3:
-            parser.addTempoChanges(measure, data);
-            return;
-        case 4:
-        case 7:
-            if (_pass == Pass::Full && _showBga)
-                for (const BmsPair& pair : bmsPairs(data))
-                    addBgaItem(measure, pair, channel == 4 ? BGAItem::kBaseLayer : BGAItem::kOverlayLayer);
-            return;
-        case 8:
-            parser.addTempoReferences(measure, data);
-            return;
-        case 9:
-            parser.addStops(measure, data);
-            return;
-        default:
-            break;
+            case 1:
+                if (_pass != Pass::Header)
+                    for (const BmsPair& pair : bmsPairs(data)) addSample(measure, pair, false, soundOf(pair));
+                return;
+            case 2: parser.setMeasureLength(measure, data); return;
+            case 3: parser.addTempoChanges(measure, data); return;
+            case 4:
+            case 7:
+                if (_pass == Pass::Full && _showBga)
+                    for (const BmsPair& pair : bmsPairs(data))
+                        addBgaItem(measure, pair, channel == 4 ? BGAItem::kBaseLayer : BGAItem::kOverlayLayer);
+                return;
+            case 8: parser.addTempoReferences(measure, data); return;
+            case 9: parser.addStops(measure, data); return;
+            default: break;
         }
-        if (channel < 10)
-            return;
+        if (channel < 10) return;
         noteChannel(measure, channel, data);
     }
 
-    void noteChannel(int32_t measure, int channel, std::string_view data)
-    {
+    void noteChannel(int32_t measure, int channel, std::string_view data) {
         if (_chart._kind == ChartBMS::kPms && channel >= 16 && channel <= 19 && _pass != Pass::Samples) {
             aborted = true;
             return;
         }
-        if (isSecondSideChannel(channel))
-            _chart.hasSecondSide = true;
+        if (isSecondSideChannel(channel)) _chart.hasSecondSide = true;
         const int column = _chart.channelToColumn(channel);
-        if (column < 0)
-            return;
+        if (column < 0) return;
         sawNoteLine = true;
-        if (static_cast<int>(_chart.record.column()) < column + 1)
-            _chart.record.set_column(column + 1);
+        if (static_cast<int>(_chart.record.column()) < column + 1) _chart.record.set_column(column + 1);
         column0Used = column0Used || column == 0;
         lowestColumn = std::min(lowestColumn, column);
         lowMeasure = std::min(lowMeasure, measure);
@@ -222,8 +187,7 @@ private:
         const int slot = column + (isSecondSideChannel(channel) ? kColumns : 0);
         for (const BmsPair& pair : bmsPairs(data)) {
             if (background) {
-                if (_pass == Pass::Full)
-                    addSample(measure, pair, true, soundOf(pair));
+                if (_pass == Pass::Full) addSample(measure, pair, true, soundOf(pair));
                 continue;
             }
             const bool endId = _lnType == 2 && !_lnEnd.empty() && bmsId(pair.id) == _lnEnd;
@@ -237,17 +201,13 @@ private:
     // notes are joined in the order of their positions, not of the lines: the
     // pairs of each column are taken in position order, file order at equal
     // positions.
-    void pairKeys()
-    {
+    void pairKeys() {
         std::stable_sort(_keyPairs.begin(), _keyPairs.end(), [](const KeyPair& a, const KeyPair& b) {
-            if (a.slot != b.slot)
-                return a.slot < b.slot;
-            if (a.measure != b.measure)
-                return a.measure < b.measure;
+            if (a.slot != b.slot) return a.slot < b.slot;
+            if (a.measure != b.measure) return a.measure < b.measure;
             return static_cast<uint64_t>(a.index) * b.length < static_cast<uint64_t>(b.index) * a.length;
         });
-        for (const KeyPair& key : _keyPairs)
-            keyPair(key);
+        for (const KeyPair& key : _keyPairs) keyPair(key);
         _keyPairs.clear();
     }
 
@@ -265,8 +225,7 @@ private:
         bool opens;  // a long-note channel, or a normal one while the long-note type was 2
     };
 
-    void keyPair(const KeyPair& key)
-    {
+    void keyPair(const KeyPair& key) {
         const BmsPair pair{key.index, key.length, key.id};
         const int slot = key.slot;
         if (_open[slot] && (key.longChannel || key.endId)) {
@@ -274,8 +233,7 @@ private:
             return;
         }
         if (_pass == Pass::Samples) {
-            if (addSample(key.measure, pair, true, key.soundPath) && key.opens)
-                _open[slot] = true;
+            if (addSample(key.measure, pair, true, key.soundPath) && key.opens) _open[slot] = true;
             return;
         }
         ++noteCount;
@@ -291,8 +249,7 @@ private:
         note->setColumn(static_cast<uint8_t>(key.column));
         note->soundName = key.id;
         note->soundPath = key.soundPath;
-        if (key.longChannel)
-            note->flags = NoteFlag::Hold;
+        if (key.longChannel) note->flags = NoteFlag::Hold;
         _chart.notes.push_back(note);
         if (key.opens) {
             _open[slot] = true;
@@ -300,19 +257,16 @@ private:
         }
     }
 
-    void closeNote(int slot, int32_t measure, const BmsPair& pair, bool longChannel)
-    {
+    void closeNote(int slot, int32_t measure, const BmsPair& pair, bool longChannel) {
         _open[slot] = false;
         HitObjectMania* note = _openNote[slot];
         _openNote[slot] = nullptr;
-        if (!note)
-            return;
+        if (!note) return;
         note->end.measure = measure;
         note->end.pos.beat = 0;
         note->end.pos.numerator = pair.index;
         note->end.pos.denominator = pair.length;
-        if (!longChannel)
-            note->setKind(NoteFlag::Hold);
+        if (!longChannel) note->setKind(NoteFlag::Hold);
     }
 
     // Sounds are looked up when a channel line is read: a definition written
@@ -320,10 +274,8 @@ private:
     std::string soundOf(const BmsPair& pair) { return _chart.resolveFile(std::string(pair.id)); }
 
     // A key sound at the pair's position; false when its id has no sound.
-    bool addSample(int32_t measure, const BmsPair& pair, bool keepIndex, std::string path)
-    {
-        if (path.empty())
-            return false;
+    bool addSample(int32_t measure, const BmsPair& pair, bool keepIndex, std::string path) {
+        if (path.empty()) return false;
         auto* sample = new SampleObject;
         sample->soundName = std::string(pair.id);
         sample->soundPath = std::move(path);
@@ -337,8 +289,7 @@ private:
         return true;
     }
 
-    void addBgaItem(int32_t measure, const BmsPair& pair, int32_t layer)
-    {
+    void addBgaItem(int32_t measure, const BmsPair& pair, int32_t layer) {
         auto* item = new BGAItem;
         item->beat = measure;
         item->frac = static_cast<float>(pair.index) / static_cast<float>(pair.length);
@@ -367,8 +318,7 @@ private:
 namespace {
 
 // Gives notes their times and beat positions inside their measures.
-void timeNotes(const ParserBMS& parser, HitObjectList& notes, int shift)
-{
+void timeNotes(const ParserBMS& parser, HitObjectList& notes, int shift) {
     auto place = [&](NotePosition& position) {
         float signature = 4;
         const uint32_t index = position.pos.numerator;
@@ -388,8 +338,7 @@ void timeNotes(const ParserBMS& parser, HitObjectList& notes, int shift)
         place(note->start);
         // A long note whose end never comes is played as a plain note.
         const bool closed = note->end.pos.denominator != 0;
-        if (note->flags & NoteFlag::Hold && closed)
-            place(note->end);
+        if (note->flags & NoteFlag::Hold && closed) place(note->end);
         if (!(note->flags & NoteFlag::Hold) || !closed || note->end.time < note->start.time) {
             note->flags = NoteFlag::Tap;
             copyNotePosition(note->start, note->end);
@@ -397,89 +346,64 @@ void timeNotes(const ParserBMS& parser, HitObjectList& notes, int shift)
     }
 }
 
-template <class List>
-void timeEvents(const ParserBMS& parser, List& events)
-{
-    for (auto* event : events)
-        event->time = roundMs(parser.timeAt(event->beat, event->frac));
+template<class List> void timeEvents(const ParserBMS& parser, List& events) {
+    for (auto* event : events) event->time = roundMs(parser.timeAt(event->beat, event->frac));
 }
 
 }  // namespace
 
-ChartBMS::~ChartBMS()
-{
-    unload();
-}
+ChartBMS::~ChartBMS() { unload(); }
 
-ChartBMS::Kind ChartBMS::detectKind(const std::string& path)
-{
+ChartBMS::Kind ChartBMS::detectKind(const std::string& path) {
     const size_t dot = path.rfind('.');
     const std::string extension = dot == std::string::npos ? "" : toLower(std::string_view(path).substr(dot + 1));
-    if (extension == "bme" || extension == "bml")
-        return kBme;
-    if (extension == "pms")
-        return kPms;
+    if (extension == "bme" || extension == "bml") return kBme;
+    if (extension == "pms") return kPms;
     return kBms;
 }
 
-void ChartBMS::unload()
-{
+void ChartBMS::unload() {
     _sounds.clear();
     _images.clear();
-    for (BGAItem* item : _bgaItems)
-        delete item;
+    for (BGAItem* item : _bgaItems) delete item;
     _bgaItems.clear();
     VtChart::unload();
 }
 
-std::string ChartBMS::resolveFile(const std::string& id)
-{
-    if (id.empty())
-        return "";
+std::string ChartBMS::resolveFile(const std::string& id) {
+    if (id.empty()) return "";
     auto it = _sounds.find(bmsId(id));
     return it == _sounds.end() ? "" : it->second;
 }
 
-bool ChartBMS::isLoaded() const
-{
-    return playSecondSide == _loadedSide && VtChart::isLoaded();
-}
+bool ChartBMS::isLoaded() const { return playSecondSide == _loadedSide && VtChart::isLoaded(); }
 
-int ChartBMS::channelToColumn(int channel) const
-{
+int ChartBMS::channelToColumn(int channel) const {
     if (_kind == kPms) {
-        if ((channel >= 11 && channel <= 15) || (channel >= 51 && channel <= 55))
-            return channel % 10 - 1;
-        if ((channel >= 22 && channel <= 25) || (channel >= 62 && channel <= 65))
-            return channel % 10 + 3;
+        if ((channel >= 11 && channel <= 15) || (channel >= 51 && channel <= 55)) return channel % 10 - 1;
+        if ((channel >= 22 && channel <= 25) || (channel >= 62 && channel <= 65)) return channel % 10 + 3;
         return -1;
     }
-    const bool noteChannel = (channel >= 11 && channel <= 19) || (channel >= 21 && channel <= 29)
-                             || (channel >= 51 && channel <= 59) || (channel >= 61 && channel <= 69);
-    if (!noteChannel)
-        return -1;
+    const bool noteChannel = (channel >= 11 && channel <= 19) || (channel >= 21 && channel <= 29) ||
+                             (channel >= 51 && channel <= 59) || (channel >= 61 && channel <= 69);
+    if (!noteChannel) return -1;
     static const int columns[] = {-1, 1, 2, 3, 4, 5, 0, 5, 6, 7};
     return columns[channel % 10];
 }
 
-bool ChartBMS::isBackgroundChannel(int channel) const
-{
-    if (_kind == kPms)
-        return false;
+bool ChartBMS::isBackgroundChannel(int channel) const {
+    if (_kind == kPms) return false;
     const bool first = (channel >= 11 && channel <= 19) || (channel >= 51 && channel <= 59);
     return playSecondSide ? first : isSecondSideChannel(channel);
 }
 
-int ChartBMS::load(const char* path, bool headerOnly)
-{
-    if (isLoaded())
-        return ChartLoad::Ok;
+int ChartBMS::load(const char* path, bool headerOnly) {
+    if (isLoaded()) return ChartLoad::Ok;
     unload();
     std::ifstream in;
     const int opened = openChartFile(*this, path, in);
     _kind = detectKind(record.path());
-    if (opened != ChartLoad::Ok)
-        return opened;
+    if (opened != ChartLoad::Ok) return opened;
 
     try {
         BmsReading reading(*this, headerOnly ? Pass::Header : Pass::Full, nullptr);
@@ -488,8 +412,7 @@ int ChartBMS::load(const char* path, bool headerOnly)
         reading.read(text);
         in.close();
         ParserBMS& parser = reading.parser;
-        if (reading.aborted || !reading.sawNoteLine || !parser.hasData())
-            return ChartLoad::NoTempo;
+        if (reading.aborted || !reading.sawNoteLine || !parser.hasData()) return ChartLoad::NoTempo;
 
         parser.buildTimeline();
         const double first = parser.timeAt(reading.lowMeasure, 0);
@@ -514,13 +437,11 @@ int ChartBMS::load(const char* path, bool headerOnly)
         }
 
         if (!headerOnly) {
-            if (notes.empty())
-                return ChartLoad::NoNotes;
+            if (notes.empty()) return ChartLoad::NoNotes;
             // Without the scratch (or PMS's first button) every column moves
             // left; a PMS chart never moves further than its lowest column.
             int shift = 0;
-            if (!reading.column0Used)
-                shift = _kind == kPms ? -std::min(2, reading.lowestColumn) : -1;
+            if (!reading.column0Used) shift = _kind == kPms ? -std::min(2, reading.lowestColumn) : -1;
             timeNotes(parser, notes, shift);
             timeEvents(parser, samples);
             timeEvents(parser, _bgaItems);
@@ -544,8 +465,7 @@ int ChartBMS::load(const char* path, bool headerOnly)
     return ChartLoad::Ok;
 }
 
-void ChartBMS::nameVersion(int difficulty, int level)
-{
+void ChartBMS::nameVersion(int difficulty, int level) {
     const size_t open = title.rfind('[');
     if (title.ends_with("]") && open != std::string::npos && open >= 1) {
         record.set_version(title.substr(open + 1, title.size() - open - 2));
@@ -557,24 +477,18 @@ void ChartBMS::nameVersion(int difficulty, int level)
         } else {
             std::string name = record.path();
             const size_t slash = name.rfind('/');
-            if (slash != std::string::npos && slash >= 2)
-                name = name.substr(slash + 1);
+            if (slash != std::string::npos && slash >= 2) name = name.substr(slash + 1);
             const size_t dot = name.rfind('.');
-            if (dot != std::string::npos && dot >= 2)
-                record.set_version(name.substr(0, dot));
+            if (dot != std::string::npos && dot >= 2) record.set_version(name.substr(0, dot));
         }
     }
-    if (level != 0)
-        record.set_version(record.version() + "(Lv." + std::to_string(level) + ")");
+    if (level != 0) record.set_version(record.version() + "(Lv." + std::to_string(level) + ")");
 }
 
-std::unique_ptr<SampleList> ChartBMS::loadSamples()
-{
-    if (record.path().empty())
-        return nullptr;
+std::unique_ptr<SampleList> ChartBMS::loadSamples() {
+    if (record.path().empty()) return nullptr;
     std::ifstream in(record.path(), std::ios::binary);
-    if (!in)
-        return nullptr;
+    if (!in) return nullptr;
     auto list = std::make_unique<SampleList>();
     _sounds.clear();
     _kind = detectKind(record.path());

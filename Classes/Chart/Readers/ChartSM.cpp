@@ -17,15 +17,13 @@ namespace {
 // The fields of a "#NOTES" value: steps type, description, difficulty,
 // meter, groove values, note data. An empty field keeps its place, so a
 // block without a description still finds its notes.
-std::vector<std::string_view> noteFields(std::string_view value)
-{
+std::vector<std::string_view> noteFields(std::string_view value) {
     std::vector<std::string_view> fields;
     size_t start = 0;
     for (;;) {
         const size_t colon = value.find(':', start);
         fields.push_back(skipLeadingBlanks(value.substr(start, colon == value.npos ? value.npos : colon - start)));
-        if (colon == value.npos || fields.size() == 6)
-            break;
+        if (colon == value.npos || fields.size() == 6) break;
         start = colon + 1;
     }
     return fields;
@@ -33,56 +31,42 @@ std::vector<std::string_view> noteFields(std::string_view value)
 
 }  // namespace
 
-std::string ChartSM::stripValue(std::string_view value)
-{
+std::string ChartSM::stripValue(std::string_view value) {
     std::string out;
     out.reserve(value.size());
     for (size_t i = 0; i < value.size(); ++i) {
         if (value.compare(i, 2, "//") == 0) {
             const size_t lineEnd = value.find('\n', i);
-            if (lineEnd == value.npos)
-                break;
+            if (lineEnd == value.npos) break;
             i = lineEnd;
             continue;
         }
         const char c = value[i];
-        if (c != '\t' && c != '\n' && c != '\r')
-            out += c;
+        if (c != '\t' && c != '\n' && c != '\r') out += c;
     }
     return out;
 }
 
-int ChartSM::columnsForStepsType(std::string_view type)
-{
+int ChartSM::columnsForStepsType(std::string_view type) {
     static const std::pair<const char*, int> table[] = {
-        {"kb7-single", 7},   {"dance-single", 4}, {"dance-solo", 6},    {"dance-double", 8},
-        {"dance-couple", 8}, {"pump-single", 5},  {"pump-double", 10},  {"pump-couple", 10},
-        {"ez2-single", 5},   {"ez2-real", 7},     {"ez2-double", 10},   {"para-single", 5},
+        {"kb7-single", 7},   {"dance-single", 4}, {"dance-solo", 6},   {"dance-double", 8},
+        {"dance-couple", 8}, {"pump-single", 5},  {"pump-double", 10}, {"pump-couple", 10},
+        {"ez2-single", 5},   {"ez2-real", 7},     {"ez2-double", 10},  {"para-single", 5},
     };
     for (const auto& [name, columns] : table)
-        if (type == name)
-            return columns;
+        if (type == name) return columns;
     return 0;
 }
 
-void ChartSM::addSubChart()
-{
-    MultiChart::addSubChart(new ChartSM, true);
-}
+void ChartSM::addSubChart() { MultiChart::addSubChart(new ChartSM, true); }
 
-std::unique_ptr<SampleList> ChartSM::loadSamples()
-{
-    return musicSamples(*this, 0);
-}
+std::unique_ptr<SampleList> ChartSM::loadSamples() { return musicSamples(*this, 0); }
 
-int ChartSM::load(const char* path, bool headerOnly)
-{
-    if (isLoaded())
-        return ChartLoad::Ok;
+int ChartSM::load(const char* path, bool headerOnly) {
+    if (isLoaded()) return ChartLoad::Ok;
     unload();
     std::ifstream in;
-    if (const int opened = openChartFile(*this, path, in); opened != ChartLoad::Ok)
-        return opened;
+    if (const int opened = openChartFile(*this, path, in); opened != ChartLoad::Ok) return opened;
     record.set_mode(ChartMode::StepMania);
 
     ParserSM parser;
@@ -120,25 +104,21 @@ int ChartSM::load(const char* path, bool headerOnly)
                 parser.parsePairs(stripValue(value), true);
             } else if (tag == "#NOTES") {
                 const uint32_t number = block++;
-                if (!headerOnly && number != record.subindex())
-                    continue;
+                if (!headerOnly && number != record.subindex()) continue;
                 const std::string stripped = stripValue(value);
                 const auto fields = noteFields(stripped);
                 record.set_minbpm(static_cast<float>(parser.lowestBpm));
                 record.set_maxbpm(static_cast<float>(parser.highestBpm));
                 if (headerOnly) {
                     record.set_column(static_cast<uint32_t>(columnsForStepsType(fields[0])));
-                    if (fields.size() > 2 && !record.locked())
-                        record.set_version(std::string(fields[2]));
+                    if (fields.size() > 2 && !record.locked()) record.set_version(std::string(fields[2]));
                 }
                 const bool hasData = fields.size() > 5;
                 parser.columns = static_cast<int32_t>(record.column());
                 // Notes cannot be timed without a tempo.
-                if (hasData && parser.columns > 0 && !parser.hasData())
-                    return ChartLoad::NoTempo;
+                if (hasData && parser.columns > 0 && !parser.hasData()) return ChartLoad::NoTempo;
                 if (!headerOnly) {
-                    if (hasData)
-                        record.set_notes(parser.parseNotes(notes, fields[5]));
+                    if (hasData) record.set_notes(parser.parseNotes(notes, fields[5]));
                     done = true;
                     continue;
                 }

@@ -8,24 +8,17 @@
 #include "TJAParser.h"
 #include "TextReader.h"
 
-void ChartTJA::addCourse()
-{
-    addSubChart(new ChartTJA, true);
-}
+void ChartTJA::addCourse() { addSubChart(new ChartTJA, true); }
 
-std::unique_ptr<SampleList> ChartTJA::loadSamples()
-{
+std::unique_ptr<SampleList> ChartTJA::loadSamples() {
     return musicSamples(*this, -static_cast<int32_t>(record.preview()));
 }
 
-int ChartTJA::load(const char* path, bool headerOnly)
-{
-    if (isLoaded())
-        return ChartLoad::Ok;
+int ChartTJA::load(const char* path, bool headerOnly) {
+    if (isLoaded()) return ChartLoad::Ok;
     unload();
     std::ifstream in;
-    if (const int opened = openChartFile(*this, path, in); opened != ChartLoad::Ok)
-        return opened;
+    if (const int opened = openChartFile(*this, path, in); opened != ChartLoad::Ok) return opened;
 
     try {
         TJAParser parser(headerOnly ? nullptr : &timePoints, headerOnly ? nullptr : &notes);
@@ -36,26 +29,22 @@ int ChartTJA::load(const char* path, bool headerOnly)
         std::string raw;
         while (text.readLine(raw, '\n')) {
             const std::string line = TJAParser::cleanLine(raw);
-            if (line.empty())
-                continue;
+            if (line.empty()) continue;
             const bool skip = !headerOnly && course != selected;
             if (line.front() == '#') {
                 const bool wasInChart = parser.inChart();
-                if (parser.handleCommand(line, skip) != 1 || !wasInChart)
-                    continue;
+                if (parser.handleCommand(line, skip) != 1 || !wasInChart) continue;
                 if (!skip) {
                     parser.fillRecord(record);
                     title = parser.buildTitle();
                     artist = parser.getProperty("ARTIST");
                     firstNoteTime = ReaderText::clampToInt32(parser.offset() * 1000);
                     lastNoteEnd = static_cast<int32_t>(record.length());
-                    if (headerOnly)
-                        addCourse();
+                    if (headerOnly) addCourse();
                 }
                 ++course;
             } else if (parser.inChart()) {
-                if (skip)
-                    continue;
+                if (skip) continue;
                 for (char c : line) {
                     if (c == ',')
                         parser.endMeasure(false);

@@ -6,12 +6,10 @@
 #include "ChartSM.h"
 #include "ChartTJA.h"
 
-void registerForeignChartReaders()
-{
+void registerForeignChartReaders() {
     ChartReaderRegistry& registry = ChartReaderRegistry::instance();
     registry.add(".osu", [] { return new ChartOsu; });
-    for (const char* extension : {".bms", ".bme", ".bml", ".pms"})
-        registry.add(extension, [] { return new ChartBMS; });
+    for (const char* extension : {".bms", ".bme", ".bml", ".pms"}) registry.add(extension, [] { return new ChartBMS; });
     registry.add(".sm", [] { return new ChartSM; });
     registry.add(".tja", [] { return new ChartTJA; });
 }

@@ -13,10 +13,8 @@ const size_t kMaxTicks = 65536;
 
 }  // namespace
 
-void HitObjectSlider::initPoints(bool recreate)
-{
-    if (_endPoint && !recreate)
-        return;
+void HitObjectSlider::initPoints(bool recreate) {
+    if (_endPoint && !recreate) return;
     _endPoint.reset();
     controlPoints.insert(controlPoints.begin(), PathVec{static_cast<double>(x), static_cast<double>(y)});
     if (!controlPoints.empty() && repeatCount % 2 != 0)
@@ -25,20 +23,16 @@ void HitObjectSlider::initPoints(bool recreate)
         _endPoint = PathVec{static_cast<double>(x), static_cast<double>(y)};
 }
 
-void HitObjectSlider::clearPath()
-{
+void HitObjectSlider::clearPath() {
     _path.clear();
     _tickPoints.clear();
     _tickTimes.clear();
     _tickDenominators.clear();
 }
 
-void HitObjectSlider::buildPath(bool rebuild)
-{
-    if (rebuild)
-        clearPath();
-    if (!_path.empty())
-        return;
+void HitObjectSlider::buildPath(bool rebuild) {
+    if (rebuild) clearPath();
+    if (!_path.empty()) return;
     if (!(pixelLength > 0) || !std::isfinite(pixelLength)) {
         pixelLength = 0;
         return;
@@ -52,47 +46,42 @@ void HitObjectSlider::buildPath(bool rebuild)
     placeTicks();
 }
 
-void HitObjectSlider::sampleCurve()
-{
+void HitObjectSlider::sampleCurve() {
     switch (curveType) {
-    case SliderCurve::Linear:
-        PathUtil::linearPath(controlPoints, _path);
-        break;
-    case SliderCurve::Catmull:
-    case SliderCurve::Bezier: {
-        // A repeated control point ends one segment and starts the next.
-        std::vector<PathVec> segment;
-        auto flush = [&] {
-            if (curveType == SliderCurve::Catmull)
-                PathUtil::catmullPath(segment, _path, kStep);
-            else
-                PathUtil::bezierPath(segment, _path, kStep);
-        };
-        for (const PathVec& p : controlPoints) {
-            if (!segment.empty() && PathUtil::samePoint(segment.back(), p)) {
-                flush();
-                segment.clear();
+        case SliderCurve::Linear: PathUtil::linearPath(controlPoints, _path); break;
+        case SliderCurve::Catmull:
+        case SliderCurve::Bezier: {
+            // A repeated control point ends one segment and starts the next.
+            std::vector<PathVec> segment;
+            auto flush = [&] {
+                if (curveType == SliderCurve::Catmull)
+                    PathUtil::catmullPath(segment, _path, kStep);
+                else
+                    PathUtil::bezierPath(segment, _path, kStep);
+            };
+            for (const PathVec& p : controlPoints) {
+                if (!segment.empty() && PathUtil::samePoint(segment.back(), p)) {
+                    flush();
+                    segment.clear();
+                }
+                segment.push_back(p);
             }
-            segment.push_back(p);
+            flush();
+            break;
         }
-        flush();
-        break;
-    }
-    case SliderCurve::Circle:
-        if (controlPoints.size() <= 2)
-            PathUtil::linearPath(controlPoints, _path);
-        else if (controlPoints.size() == 3)
-            PathUtil::arcPath(controlPoints, _path, kStep);
-        else
-            PathUtil::bezierPath(controlPoints, _path, kStep);
-        break;
-    default:
-        break;
+        case SliderCurve::Circle:
+            if (controlPoints.size() <= 2)
+                PathUtil::linearPath(controlPoints, _path);
+            else if (controlPoints.size() == 3)
+                PathUtil::arcPath(controlPoints, _path, kStep);
+            else
+                PathUtil::bezierPath(controlPoints, _path, kStep);
+            break;
+        default: break;
     }
 }
 
-void HitObjectSlider::fitToLength()
-{
+void HitObjectSlider::fitToLength() {
     const double length = pixelLength;
     const PathPoint last = _path.back();
     const PathPoint prev = _path[_path.size() - 2];
@@ -101,28 +90,25 @@ void HitObjectSlider::fitToLength()
         _path.push_back({last.x + t * (last.x - prev.x), last.y + t * (last.y - prev.y), length});
         return;
     }
-    while (_path.size() > 2 && _path[_path.size() - 2].distance >= length)
-        _path.pop_back();
+    while (_path.size() > 2 && _path[_path.size() - 2].distance >= length) _path.pop_back();
     PathPoint& end = _path.back();
     const PathPoint& before = _path[_path.size() - 2];
     const double t = (length - before.distance) / (end.distance - before.distance);
     end = {before.x + t * (end.x - before.x), before.y + t * (end.y - before.y), length};
 }
 
-void HitObjectSlider::placeTicks()
-{
+void HitObjectSlider::placeTicks() {
     const double rate = tickRate;
     const double baseMsPerBeat = startMsPerBeat / velocityRatio;
     // Ticks need a positive, finite tick rate and tempo, and a start on the beat grid.
-    if (!(rate > 0) || !std::isfinite(rate) || !(baseMsPerBeat > 0) || !std::isfinite(baseMsPerBeat)
-        || !(velocityRatio > 0) || start.pos.denominator == 0)
+    if (!(rate > 0) || !std::isfinite(rate) || !(baseMsPerBeat > 0) || !std::isfinite(baseMsPerBeat) ||
+        !(velocityRatio > 0) || start.pos.denominator == 0)
         return;
     double whole, numerator, denominator;
     PathUtil::approximateFraction(rate, 0.001, 16777215, whole, numerator, denominator);
     const int64_t ticksDenominator = static_cast<int64_t>(denominator);
     const int64_t ticksNumerator = static_cast<int64_t>(denominator * whole + numerator);
-    if (ticksNumerator <= 0 || ticksDenominator <= 0)
-        return;
+    if (ticksNumerator <= 0 || ticksDenominator <= 0) return;
     const int64_t d = start.pos.denominator;
     const int64_t unit = ticksNumerator * d;
     const int64_t period = ticksDenominator * d;
@@ -130,8 +116,7 @@ void HitObjectSlider::placeTicks()
     const int64_t gap = period - (((acc % period) + period) % period);
     double t = start.time + baseMsPerBeat * static_cast<double>(gap) / static_cast<double>(unit);
     const double last = end.time - 2.0;
-    if (t > last)
-        return;
+    if (t > last) return;
 
     const double pixelsPerBeat = sliderMultiplier * 100 / velocityRatio;
     const double msPerTick = baseMsPerBeat / rate;
@@ -141,16 +126,12 @@ void HitObjectSlider::placeTicks()
     const double length = pixelLength;
     for (size_t i = 0; t <= last && i < kMaxTicks; ++i, t += msPerTick, distance += pixelsPerTick, acc += period) {
         double pos = std::fmod(distance, 2 * length);
-        if (pos > length)
-            pos = 2 * length - pos;
-        if (!(pos >= 1) || pos > length - 1)
-            continue;
+        if (pos > length) pos = 2 * length - pos;
+        if (!(pos >= 1) || pos > length - 1) continue;
         auto it = std::lower_bound(_path.begin(), _path.end(), pos,
                                    [](const PathPoint& p, double v) { return p.distance < v; });
-        if (it == _path.begin())
-            ++it;
-        if (it == _path.end())
-            --it;
+        if (it == _path.begin()) ++it;
+        if (it == _path.end()) --it;
         const PathPoint& b = *it;
         const PathPoint& a = *(it - 1);
         const double span = b.distance - a.distance;
@@ -161,10 +142,8 @@ void HitObjectSlider::placeTicks()
     }
 }
 
-void buildSliderPaths(const HitObjectList& notes)
-{
+void buildSliderPaths(const HitObjectList& notes) {
     for (HitObject* note : notes)
         if (note->flags & NoteFlag::Roll)
-            if (auto* slider = dynamic_cast<HitObjectSlider*>(note))
-                slider->buildPath(false);
+            if (auto* slider = dynamic_cast<HitObjectSlider*>(note)) slider->buildPath(false);
 }

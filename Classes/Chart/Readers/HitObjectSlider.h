@@ -20,10 +20,10 @@ public:
     int32_t curveType = SliderCurve::Linear;
     double pixelLength = 0;
     int32_t repeatCount = 0;
-    double startMsPerBeat = 0;   // effective ms per beat at the start
+    double startMsPerBeat = 0;  // effective ms per beat at the start
     double sliderMultiplier = 0;
-    double velocityRatio = 0;    // effective over base ms per beat at the start
-    float tickRate = 0;          // ticks per beat
+    double velocityRatio = 0;  // effective over base ms per beat at the start
+    float tickRate = 0;        // ticks per beat
     std::vector<PathVec> controlPoints;
 
     // Sliders are never copied.

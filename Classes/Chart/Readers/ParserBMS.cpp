@@ -13,13 +13,9 @@ namespace {
 
 // Tempos outside this range cannot be played and would only make the
 // millisecond arithmetic overflow.
-bool usableBpm(double bpm)
-{
-    return bpm > 1e-3 && bpm < 1e7;
-}
+bool usableBpm(double bpm) { return bpm > 1e-3 && bpm < 1e7; }
 
-TimePoint* movedTo(const TimePoint& from, int32_t measure, float signature)
-{
+TimePoint* movedTo(const TimePoint& from, int32_t measure, float signature) {
     TimePoint* section = from.clone();
     section->beat = measure;
     section->position = 0;
@@ -35,38 +31,28 @@ struct OwnedSections {
     ~OwnedSections() { deleteTimePoints(list); }
 };
 
-double positionOf(const TimePoint& section)
-{
-    return section.beat + section.position;
-}
+double positionOf(const TimePoint& section) { return section.beat + section.position; }
 
 }  // namespace
 
-std::vector<BmsPair> bmsPairs(std::string_view data)
-{
+std::vector<BmsPair> bmsPairs(std::string_view data) {
     std::vector<BmsPair> pairs;
     const uint32_t length = static_cast<uint32_t>(data.size() / 2 * 2);
     for (uint32_t i = 0; i < length; i += 2) {
         const std::string_view id = data.substr(i, 2);
-        if (id != "00")
-            pairs.push_back({i, length, id});
+        if (id != "00") pairs.push_back({i, length, id});
     }
     return pairs;
 }
 
-std::string bmsId(std::string_view id)
-{
-    return ReaderText::toUpper(id);
-}
+std::string bmsId(std::string_view id) { return ReaderText::toUpper(id); }
 
-ParserBMS::~ParserBMS()
-{
+ParserBMS::~ParserBMS() {
     deleteTimePoints(_stops);
     deleteTimePoints(_tempos);
 }
 
-void ParserBMS::addTempo(int32_t measure, uint32_t index, uint32_t length, double bpm)
-{
+void ParserBMS::addTempo(int32_t measure, uint32_t index, uint32_t length, double bpm) {
     auto* section = new TimePoint;
     section->beat = measure;
     section->numerator = index;
@@ -78,10 +64,8 @@ void ParserBMS::addTempo(int32_t measure, uint32_t index, uint32_t length, doubl
     highestBpm = std::max(highestBpm, static_cast<int32_t>(bpm));
 }
 
-void ParserBMS::setInitialTempo(double bpm)
-{
-    if (!usableBpm(bpm))
-        return;
+void ParserBMS::setInitialTempo(double bpm) {
+    if (!usableBpm(bpm)) return;
     if (_initialTempo) {
         _tempos.erase(std::find(_tempos.begin(), _tempos.end(), _initialTempo));
         delete _initialTempo;
@@ -90,36 +74,25 @@ void ParserBMS::setInitialTempo(double bpm)
     _initialTempo = _tempos.back();
 }
 
-void ParserBMS::addTempoDefinition(const std::string& id, double bpm)
-{
-    _tempoDefinitions.emplace(bmsId(id), bpm);
-}
+void ParserBMS::addTempoDefinition(const std::string& id, double bpm) { _tempoDefinitions.emplace(bmsId(id), bpm); }
 
-void ParserBMS::addStopDefinition(const std::string& id, int32_t value)
-{
-    _stopDefinitions.emplace(bmsId(id), value);
-}
+void ParserBMS::addStopDefinition(const std::string& id, int32_t value) { _stopDefinitions.emplace(bmsId(id), value); }
 
-void ParserBMS::setMeasureLength(int32_t measure, std::string_view data)
-{
+void ParserBMS::setMeasureLength(int32_t measure, std::string_view data) {
     double length;
     // Lengths outside this range are typing errors, not measures anyone can play.
-    if (!ReaderText::readDouble(data, length) || !(length > 0) || length > 1000)
-        return;
+    if (!ReaderText::readDouble(data, length) || !(length > 0) || length > 1000) return;
     _measureLengths[measure] = static_cast<float>(4 * length);
 }
 
-void ParserBMS::addTempoChanges(int32_t measure, std::string_view data)
-{
+void ParserBMS::addTempoChanges(int32_t measure, std::string_view data) {
     for (const BmsPair& pair : bmsPairs(data)) {
         const int bpm = Util::hexToInt(std::string(pair.id).c_str());
-        if (bpm != 0 && usableBpm(bpm))
-            addTempo(measure, pair.index, pair.length, bpm);
+        if (bpm != 0 && usableBpm(bpm)) addTempo(measure, pair.index, pair.length, bpm);
     }
 }
 
-void ParserBMS::addTempoReferences(int32_t measure, std::string_view data)
-{
+void ParserBMS::addTempoReferences(int32_t measure, std::string_view data) {
     for (const BmsPair& pair : bmsPairs(data)) {
         auto it = _tempoDefinitions.find(bmsId(pair.id));
         if (it != _tempoDefinitions.end() && usableBpm(it->second))
@@ -127,12 +100,10 @@ void ParserBMS::addTempoReferences(int32_t measure, std::string_view data)
     }
 }
 
-void ParserBMS::addStops(int32_t measure, std::string_view data)
-{
+void ParserBMS::addStops(int32_t measure, std::string_view data) {
     for (const BmsPair& pair : bmsPairs(data)) {
         auto it = _stopDefinitions.find(bmsId(pair.id));
-        if (it == _stopDefinitions.end() || it->second <= 0)
-            continue;
+        if (it == _stopDefinitions.end() || it->second <= 0) continue;
         auto* stop = new TimePointSM;
         stop->beat = measure;
         stop->numerator = pair.index;
@@ -145,15 +116,13 @@ void ParserBMS::addStops(int32_t measure, std::string_view data)
     }
 }
 
-void ParserBMS::buildTimeline()
-{
+void ParserBMS::buildTimeline() {
     // A measure length holds for its own measure; the next one is four beats
     // again unless it has a length of its own.
     TimePointList measures;
     for (const auto& [measure, signature] : _measureLengths) {
         for (const auto& [m, s] : {std::pair{measure, signature}, std::pair{measure + 1, 4.0f}}) {
-            if (!measures.empty() && measures.back()->beat == m)
-                continue;
+            if (!measures.empty() && measures.back()->beat == m) continue;
             auto* section = new TimePoint;
             section->beat = m;
             section->signature = s;
@@ -166,16 +135,14 @@ void ParserBMS::buildTimeline()
     TimePointList merged;
     OwnedSections mergedOwner{merged};
     auto lastOrThrow = [&]() -> TimePoint& {
-        if (merged.empty())
-            throw std::runtime_error("error bms");
+        if (merged.empty()) throw std::runtime_error("error bms");
         return *merged.back();
     };
     size_t ti = 0, mi = 0;
     while (ti < _tempos.size() || mi < measures.size()) {
         if (ti < _tempos.size() && (mi == measures.size() || _tempos[ti]->beat < measures[mi]->beat)) {
             TimePoint* clone = _tempos[ti++]->clone();
-            if (!merged.empty() && merged.back()->beat == clone->beat)
-                clone->signature = merged.back()->signature;
+            if (!merged.empty() && merged.back()->beat == clone->beat) clone->signature = merged.back()->signature;
             merged.push_back(clone);
         } else if (ti < _tempos.size() && _tempos[ti]->beat == measures[mi]->beat) {
             const TimePoint& m = *measures[mi++];
@@ -194,8 +161,7 @@ void ParserBMS::buildTimeline()
     }
     deleteTimePoints(_tempos);
     _initialTempo = nullptr;
-    if (merged.empty())
-        return;
+    if (merged.empty()) return;
 
     std::stable_sort(_stops.begin(), _stops.end(), TimePoint::lessByBeat);
     TimePointList timed;
@@ -204,18 +170,16 @@ void ParserBMS::buildTimeline()
     first->start = first->signature * positionOf(*first) * first->msPerBeat;
     TimePoint* governing = first;
     auto place = [&](TimePoint* section) {
-        section->start = governing->start
-                         + governing->signature * (positionOf(*section) - positionOf(*governing))
-                               * governing->msPerBeat;
+        section->start = governing->start +
+                         governing->signature * (positionOf(*section) - positionOf(*governing)) * governing->msPerBeat;
     };
     size_t si = 0;
     for (size_t i = 0; i < merged.size() || si < _stops.size();) {
-        const bool takeStop = si < _stops.size()
-                              && (i == merged.size() || TimePoint::lessByBeat(_stops[si], merged[i]));
+        const bool takeStop =
+            si < _stops.size() && (i == merged.size() || TimePoint::lessByBeat(_stops[si], merged[i]));
         if (!takeStop) {
             TimePoint* section = merged[i++];
-            if (section != first)
-                place(section);
+            if (section != first) place(section);
             timed.push_back(section);
             governing = section;
             continue;
@@ -240,26 +204,19 @@ void ParserBMS::buildTimeline()
     _tempos = std::move(timed);
 }
 
-double ParserBMS::timeAt(int32_t measure, double fraction, float* signature) const
-{
-    if (_tempos.empty())
-        return 0;
+double ParserBMS::timeAt(int32_t measure, double fraction, float* signature) const {
+    if (_tempos.empty()) return 0;
     TimePoint key;
     key.beat = measure;
     key.position = fraction;
     auto it = std::upper_bound(_tempos.begin(), _tempos.end(), &key, TimePoint::lessByBeat);
     const TimePoint& g = it == _tempos.begin() ? *_tempos.front() : **(it - 1);
-    if (signature)
-        *signature = g.signature;
+    if (signature) *signature = g.signature;
     return timeAtSection(g, key);
 }
 
-double ParserBMS::timeAtSection(const TimePoint& section, const TimePoint& target) const
-{
+double ParserBMS::timeAtSection(const TimePoint& section, const TimePoint& target) const {
     return section.start + section.signature * (positionOf(target) - positionOf(section)) * section.msPerBeat;
 }
 
-void ParserBMS::getTimePoints(TimePointList& out, bool take)
-{
-    handOverSections(_tempos, out, take);
-}
+void ParserBMS::getTimePoints(TimePointList& out, bool take) { handOverSections(_tempos, out, take); }

@@ -22,115 +22,88 @@ constexpr int Hold = 128;
 }
 
 // Beats per measure of a section; a meter that is not a usable count reads as 4.
-int32_t meterOf(const TimePoint& section)
-{
+int32_t meterOf(const TimePoint& section) {
     const float signature = section.signature;
     return signature >= 1 && signature <= 1000 ? static_cast<int32_t>(signature) : 4;
 }
 
-double baseOf(const TimePoint& section)
-{
-    return static_cast<const TimePointOsu&>(section).baseMsPerBeat;
-}
+double baseOf(const TimePoint& section) { return static_cast<const TimePointOsu&>(section).baseMsPerBeat; }
 
-int32_t bpmOf(double msPerBeat)
-{
+int32_t bpmOf(double msPerBeat) {
     const double bpm = 60000 / msPerBeat;
     return fitsInt32(bpm) ? static_cast<int32_t>(bpm) : (bpm > 0 ? INT32_MAX : INT32_MIN);
 }
 
-bool usableBeatLength(double ms)
-{
-    return ms > 0 && std::isfinite(ms);
-}
+bool usableBeatLength(double ms) { return ms > 0 && std::isfinite(ms); }
 
 // The fields of a hit-object line up to the first empty one.
-std::vector<std::string_view> fieldsUpToEmpty(std::string_view line, char separator)
-{
+std::vector<std::string_view> fieldsUpToEmpty(std::string_view line, char separator) {
     std::vector<std::string_view> fields;
     size_t start = 0;
     for (;;) {
         const size_t end = line.find(separator, start);
         const std::string_view piece = line.substr(start, end == std::string_view::npos ? line.npos : end - start);
-        if (piece.empty())
-            break;
+        if (piece.empty()) break;
         fields.push_back(piece);
-        if (end == std::string_view::npos)
-            break;
+        if (end == std::string_view::npos) break;
         start = end + 1;
     }
     return fields;
 }
 
-uint8_t toByte(std::string_view text)
-{
-    return static_cast<uint8_t>(toInt(text));
-}
+uint8_t toByte(std::string_view text) { return static_cast<uint8_t>(toInt(text)); }
 
 }  // namespace
 
-ParserOSU::~ParserOSU()
-{
-    deleteTimePoints(_sections);
-}
+ParserOSU::~ParserOSU() { deleteTimePoints(_sections); }
 
-void ParserOSU::noteTempo(double msPerBeat)
-{
+void ParserOSU::noteTempo(double msPerBeat) {
     const int32_t bpm = bpmOf(msPerBeat);
     lowestBpm = std::min(lowestBpm, bpm);
     highestBpm = std::max(highestBpm, bpm);
 }
 
-void ParserOSU::parseTimingPoint(std::string_view line)
-{
+void ParserOSU::parseTimingPoint(std::string_view line) {
     const auto fields = splitNonEmpty(line, ",");
-    if (fields.size() < 2)
-        return;
+    if (fields.size() < 2) return;
     auto section = std::make_unique<TimePointOsu>();
     section->start = toInt(fields[0]);
     const double beatLength = toDouble(fields[1]);
     section->msPerBeat = beatLength;
-    if (fields.size() > 2)
-        section->signature = static_cast<float>(toInt(fields[2]));
+    if (fields.size() > 2) section->signature = static_cast<float>(toInt(fields[2]));
     // Old files have no uninherited field: a negative beat length there marks
     // an inherited section, anything else one of its own.
     const bool inherited = fields.size() > 6 ? toInt(fields[6]) == 0 : beatLength < 0;
     section->inherited = inherited;
-    if (fields.size() > 7)
-        section->setEffects(toInt(fields[7]));
+    if (fields.size() > 7) section->setEffects(toInt(fields[7]));
 
     if (inherited) {
         if (beatLength < 0) {
             section->multiplier = -100 / beatLength;
             section->msPerBeat = _currentBaseBeatLength / section->multiplier;
         }
-        if (std::fabs(section->msPerBeat - _lastBeatLength) < _lastBeatLength * 5e-7)
-            return;
+        if (std::fabs(section->msPerBeat - _lastBeatLength) < _lastBeatLength * 5e-7) return;
         if (_sections.empty()) {
             Logger::getInstance()->error("Play", "OMG, shit osu format");
             return;  // no tempo to inherit from
         }
-        if (!usableBeatLength(section->msPerBeat))
-            return;
+        if (!usableBeatLength(section->msPerBeat)) return;
         const TimePoint& last = *_sections.back();
         const int32_t meter = meterOf(last);
         const double g = (section->start - last.start) / _currentBaseBeatLength + last.position;
         const double m = std::floor(g / meter);
-        if (!fitsInt32(last.beat + m))
-            return;
+        if (!fitsInt32(last.beat + m)) return;
         section->beat = static_cast<int32_t>(last.beat + m);
         section->position = g - static_cast<float>(m) * static_cast<float>(meter);
         section->baseMsPerBeat = _currentBaseBeatLength;
         _lastBeatLength = section->msPerBeat;
     } else {
-        if (!usableBeatLength(beatLength))
-            return;
+        if (!usableBeatLength(beatLength)) return;
         if (!_sections.empty()) {
             const TimePoint& last = *_sections.back();
-            const double measures = std::ceil(
-                ((section->start - last.start - 2) / _currentBaseBeatLength + last.position) / meterOf(last));
-            if (!fitsInt32(last.beat + measures))
-                return;
+            const double measures =
+                std::ceil(((section->start - last.start - 2) / _currentBaseBeatLength + last.position) / meterOf(last));
+            if (!fitsInt32(last.beat + measures)) return;
             section->beat = static_cast<int32_t>(last.beat + measures);
         }
         section->position = 0;
@@ -150,32 +123,27 @@ void ParserOSU::parseTimingPoint(std::string_view line)
     noteTempo(added->msPerBeat);
 }
 
-const TimePoint* ParserOSU::governingAt(double ms) const
-{
-    if (_sections.empty())
-        return nullptr;
+const TimePoint* ParserOSU::governingAt(double ms) const {
+    if (_sections.empty()) return nullptr;
     TimePoint key;
     key.start = ms;
     auto it = std::upper_bound(_sections.begin(), _sections.end(), &key, TimePoint::lessByTime);
     return it == _sections.begin() ? _sections.front() : *(it - 1);
 }
 
-void ParserOSU::timeToBeat(double ms, NotePosition& out) const
-{
+void ParserOSU::timeToBeat(double ms, NotePosition& out) const {
     out.time = fitsInt32(ms) ? static_cast<int32_t>(ms) : 0;
     out.measure = 0;
     out.pos.beat = 0;
     out.pos.numerator = 0;
     out.pos.denominator = 1;
     const TimePoint* section = governingAt(ms);
-    if (!section)
-        return;
+    if (!section) return;
     const double base = baseOf(*section);
     const int32_t meter = meterOf(*section);
     const double beats = (ms - section->start) / base + section->position;
     const double m = std::floor(beats / meter);
-    if (!fitsInt32(section->beat + m))
-        return;
+    if (!fitsInt32(section->beat + m)) return;
     int32_t measure = static_cast<int32_t>(section->beat + m);
     const double r = beats - m * meter;
     const double x = 24 * r;
@@ -205,22 +173,17 @@ void ParserOSU::timeToBeat(double ms, NotePosition& out) const
     out.pos.denominator = denominator;
 }
 
-double ParserOSU::beatLengthAt(double ms) const
-{
-    if (_sections.empty())
-        return std::numeric_limits<double>::quiet_NaN();
+double ParserOSU::beatLengthAt(double ms) const {
+    if (_sections.empty()) return std::numeric_limits<double>::quiet_NaN();
     TimePointOsu key;
     key.start = ms;
     auto it = std::lower_bound(_sections.begin(), _sections.end(), &key, TimePointOsu::lessByTimeOsu);
-    if (it != _sections.end() && std::fabs((*it)->start - ms) < 1e-5)
-        return (*it)->msPerBeat;
+    if (it != _sections.end() && std::fabs((*it)->start - ms) < 1e-5) return (*it)->msPerBeat;
     return it == _sections.begin() ? _sections.front()->msPerBeat : (*(it - 1))->msPerBeat;
 }
 
-void ParserOSU::setSliderTiming(HitObjectSlider& slider) const
-{
-    if (_sections.empty())
-        return;
+void ParserOSU::setSliderTiming(HitObjectSlider& slider) const {
+    if (_sections.empty()) return;
     TimePointOsu key;
     key.start = slider.start.time;
     auto it = std::lower_bound(_sections.begin(), _sections.end(), &key, TimePointOsu::lessByTimeOsu);
@@ -233,21 +196,17 @@ void ParserOSU::setSliderTiming(HitObjectSlider& slider) const
     slider.velocityRatio = section->msPerBeat / baseOf(*section);
 }
 
-uint8_t ParserOSU::columnOf(int32_t x) const
-{
-    if (columnCount < 1)
-        return 0;
+uint8_t ParserOSU::columnOf(int32_t x) const {
+    if (columnCount < 1) return 0;
     const int32_t width = std::max(1, 512 / columnCount);
     const int32_t column = std::clamp(x / width, 0, columnCount - 1);
     return static_cast<uint8_t>(column);
 }
 
-void ParserOSU::parseHitSample(HitObject& note, std::string_view field) const
-{
+void ParserOSU::parseHitSample(HitObject& note, std::string_view field) const {
     const auto pieces = fieldsUpToEmpty(field, ':');
     if (modeMask == 1) {
-        if (pieces.size() > 4)
-            note.soundName = std::string(pieces[4]);
+        if (pieces.size() > 4) note.soundName = std::string(pieces[4]);
         return;
     }
     auto* osu = dynamic_cast<HitObjectOsu*>(&note);
@@ -256,20 +215,18 @@ void ParserOSU::parseHitSample(HitObject& note, std::string_view field) const
             note.soundName = std::string(pieces[4]);
         } else if (osu) {
             switch (i) {
-            case 0: osu->normalSet = toByte(pieces[0]); break;
-            case 1: osu->additionSet = toByte(pieces[1]); break;
-            case 2: osu->customIndex = toByte(pieces[2]); break;
-            case 3: osu->sampleVolume = toInt(pieces[3]); break;
+                case 0: osu->normalSet = toByte(pieces[0]); break;
+                case 1: osu->additionSet = toByte(pieces[1]); break;
+                case 2: osu->customIndex = toByte(pieces[2]); break;
+                case 3: osu->sampleVolume = toInt(pieces[3]); break;
             }
         }
     }
 }
 
-HitObject* ParserOSU::parseHitObject(std::string_view line)
-{
+HitObject* ParserOSU::parseHitObject(std::string_view line) {
     const auto fields = fieldsUpToEmpty(line, ',');
-    if (fields.size() < 4)
-        return nullptr;
+    if (fields.size() < 4) return nullptr;
     const int32_t x = toInt(fields[0]);
     const int32_t y = toInt(fields[1]);
     const int32_t time = toInt(fields[2]);
@@ -281,8 +238,7 @@ HitObject* ParserOSU::parseHitObject(std::string_view line)
     if (type & HitType::Circle) {
         note.reset(mania ? static_cast<HitObject*>(new HitObjectMania) : new HitObjectOsu);
     } else if (type & HitType::Slider) {
-        if (fields.size() < 6)
-            return nullptr;
+        if (fields.size() < 6) return nullptr;
         const std::string_view curve = fields[5];
         int curveType;
         if (curve.starts_with("L|"))
@@ -305,8 +261,7 @@ HitObject* ParserOSU::parseHitObject(std::string_view line)
     } else {
         return nullptr;
     }
-    if (auto* column = dynamic_cast<HitObjectMania*>(note.get()))
-        column->setColumn(columnOf(x));
+    if (auto* column = dynamic_cast<HitObjectMania*>(note.get())) column->setColumn(columnOf(x));
     auto* osu = dynamic_cast<HitObjectOsu*>(note.get());
     if (osu && !mania) {
         osu->x = x;
@@ -321,18 +276,16 @@ HitObject* ParserOSU::parseHitObject(std::string_view line)
 
     const bool spinner = !(type & (HitType::Circle | HitType::Slider)) && (type & HitType::Spinner);
     const bool hold = !(type & (HitType::Circle | HitType::Slider | HitType::Spinner)) && (type & HitType::Hold);
-    if (fields.size() > 4 && osu && !mania)
-        osu->hitSound = toByte(fields[4]);
+    if (fields.size() > 4 && osu && !mania) osu->hitSound = toByte(fields[4]);
     if (fields.size() > 5) {
         const std::string_view f = fields[5];
         if (slider) {
             for (std::string_view piece : splitNonEmpty(f.substr(2), "|")) {
-                if (piece.size() < 2)
-                    continue;
+                if (piece.size() < 2) continue;
                 const size_t colon = piece.find(':');
                 double px, py;
-                if (colon == piece.npos || !readDouble(piece.substr(0, colon), px)
-                    || !readDouble(piece.substr(colon + 1), py) || !std::isfinite(px) || !std::isfinite(py))
+                if (colon == piece.npos || !readDouble(piece.substr(0, colon), px) ||
+                    !readDouble(piece.substr(colon + 1), py) || !std::isfinite(px) || !std::isfinite(py))
                     continue;
                 slider->controlPoints.push_back({px, py});
             }
@@ -341,8 +294,7 @@ HitObject* ParserOSU::parseHitObject(std::string_view line)
         } else if (hold) {
             note->end.time = toInt(f);
             const size_t colon = f.find(':');
-            if (colon != f.npos)
-                parseHitSample(*note, f.substr(colon + 1));
+            if (colon != f.npos) parseHitSample(*note, f.substr(colon + 1));
         } else {
             parseHitSample(*note, f);
         }
@@ -355,19 +307,15 @@ HitObject* ParserOSU::parseHitObject(std::string_view line)
             parseHitSample(*note, fields[6]);
         }
     }
-    if (slider && fields.size() > 7)
-        slider->pixelLength = toDouble(fields[7]);
-    if (slider && fields.size() > 10)
-        parseHitSample(*note, fields[10]);
+    if (slider && fields.size() > 7) slider->pixelLength = toDouble(fields[7]);
+    if (slider && fields.size() > 10) parseHitSample(*note, fields[10]);
 
     if ((hold || spinner) && note->end.time <= note->start.time) {
         // An end at (or, in a broken file, before) the start leaves a plain hit.
-        if (hold)
-            note->flags = NoteFlag::Tap;
+        if (hold) note->flags = NoteFlag::Tap;
         note->end.time = note->start.time;
     }
-    if (note->end.time == 0)
-        note->end.time = note->start.time;
+    if (note->end.time == 0) note->end.time = note->start.time;
     timeToBeat(note->start.time, note->start);
     if (hold || spinner)
         timeToBeat(note->end.time, note->end);
@@ -378,7 +326,4 @@ HitObject* ParserOSU::parseHitObject(std::string_view line)
     return note.release();
 }
 
-void ParserOSU::getTimePoints(TimePointList& out, bool take)
-{
-    handOverSections(_sections, out, take);
-}
+void ParserOSU::getTimePoints(TimePointList& out, bool take) { handOverSections(_sections, out, take); }

@@ -15,31 +15,25 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool isNoteChar(char c)
-{
-    return c == '1' || c == '2' || c == '3' || c == '4' || c == 'L';
-}
+bool isNoteChar(char c) { return c == '1' || c == '2' || c == '3' || c == '4' || c == 'L'; }
 
 }  // namespace
 
-ParserSM::~ParserSM()
-{
+ParserSM::~ParserSM() {
     deleteTimePoints(_tempos);
     deleteTimePoints(_stops);
 }
 
-void ParserSM::parsePairs(std::string_view text, bool stops)
-{
+void ParserSM::parsePairs(std::string_view text, bool stops) {
     for (std::string_view piece : splitNonEmpty(text, ",")) {
         const size_t equals = piece.find('=');
         double position, value;
-        if (equals == piece.npos || !readDouble(piece.substr(0, equals), position)
-            || !readDouble(piece.substr(equals + 1), value))
+        if (equals == piece.npos || !readDouble(piece.substr(0, equals), position) ||
+            !readDouble(piece.substr(equals + 1), value))
             continue;
         // The '=' must follow the number directly.
         const std::string_view number = trimRight(piece.substr(0, equals));
-        if (number.size() != equals || !(value > 0) || !std::isfinite(position) || !std::isfinite(value))
-            continue;
+        if (number.size() != equals || !(value > 0) || !std::isfinite(position) || !std::isfinite(value)) continue;
         auto* section = new TimePointSM;
         section->position = position;
         if (stops) {
@@ -56,13 +50,10 @@ void ParserSM::parsePairs(std::string_view text, bool stops)
     }
 }
 
-bool ParserSM::buildTimeline()
-{
-    if (_timelineBuilt)
-        return !_tempos.empty();
+bool ParserSM::buildTimeline() {
+    if (_timelineBuilt) return !_tempos.empty();
     _timelineBuilt = true;
-    if (_tempos.empty())
-        return false;
+    if (_tempos.empty()) return false;
     std::stable_sort(_tempos.begin(), _tempos.end(), TimePointSM::lessByPosition);
     std::stable_sort(_stops.begin(), _stops.end(), TimePointSM::lessByPosition);
 
@@ -74,8 +65,8 @@ bool ParserSM::buildTimeline()
     timed.reserve(_tempos.size() + 2 * _stops.size());
     size_t ti = 0, si = 0;
     while (ti < _tempos.size() || si < _stops.size()) {
-        const bool takeStop = si < _stops.size()
-                              && (ti == _tempos.size() || _stops[si]->position < _tempos[ti]->position);
+        const bool takeStop =
+            si < _stops.size() && (ti == _tempos.size() || _stops[si]->position < _tempos[ti]->position);
         TimePoint* section = takeStop ? _stops[si++] : _tempos[ti++];
         section->start = governing->start + (section->position - governing->position) * governing->msPerBeat;
         timed.push_back(section);
@@ -96,10 +87,8 @@ bool ParserSM::buildTimeline()
     return true;
 }
 
-double ParserSM::timeAt(double beats) const
-{
-    if (_tempos.empty())
-        return kNaN;
+double ParserSM::timeAt(double beats) const {
+    if (_tempos.empty()) return kNaN;
     TimePointSM key;
     key.position = beats;
     auto it = std::upper_bound(_tempos.begin(), _tempos.end(), &key, TimePointSM::lessByPosition);
@@ -107,14 +96,11 @@ double ParserSM::timeAt(double beats) const
     return timeAtSection(g, key);
 }
 
-double ParserSM::timeAtSection(const TimePoint& section, const TimePoint& target) const
-{
+double ParserSM::timeAtSection(const TimePoint& section, const TimePoint& target) const {
     return section.start + (target.position - section.position) * section.msPerBeat;
 }
 
-template <class Visit>
-void ParserSM::walkRows(std::string_view data, Visit visit)
-{
+template<class Visit> void ParserSM::walkRows(std::string_view data, Visit visit) {
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -std::numeric_limits<double>::infinity();
     uint32_t measure = 0;
@@ -124,8 +110,7 @@ void ParserSM::walkRows(std::string_view data, Visit visit)
             const double position = 4.0 * measure + 4.0 * static_cast<double>(r) / static_cast<double>(rows);
             for (int32_t c = 0; c < columns; ++c) {
                 const char ch = piece[r * columns + c];
-                if (!isNoteChar(ch))
-                    continue;
+                if (!isNoteChar(ch)) continue;
                 lowest = std::min(lowest, position);
                 highest = std::max(highest, position);
                 visit(ch, measure, static_cast<uint32_t>(r), static_cast<uint32_t>(rows), c, position);
@@ -136,8 +121,7 @@ void ParserSM::walkRows(std::string_view data, Visit visit)
     setSpan(lowest, highest);
 }
 
-void ParserSM::setSpan(double lowest, double highest)
-{
+void ParserSM::setSpan(double lowest, double highest) {
     if (lowest > highest) {
         firstNoteTime = lastNoteTime = kNaN;
         return;
@@ -146,32 +130,26 @@ void ParserSM::setSpan(double lowest, double highest)
     lastNoteTime = timeAt(highest);
 }
 
-uint32_t ParserSM::countNotes(std::string_view data)
-{
+uint32_t ParserSM::countNotes(std::string_view data) {
     firstNoteTime = lastNoteTime = kNaN;
-    if (columns <= 0 || !buildTimeline())
-        return 0;
+    if (columns <= 0 || !buildTimeline()) return 0;
     uint32_t count = 0;
     walkRows(data, [&](char ch, uint32_t, uint32_t, uint32_t, int32_t, double) {
-        if (ch != '3')
-            ++count;
+        if (ch != '3') ++count;
     });
     return count;
 }
 
-uint32_t ParserSM::parseNotes(HitObjectList& notes, std::string_view data)
-{
+uint32_t ParserSM::parseNotes(HitObjectList& notes, std::string_view data) {
     firstNoteTime = lastNoteTime = kNaN;
-    if (data.empty() || columns <= 0 || !buildTimeline())
-        return 0;
+    if (data.empty() || columns <= 0 || !buildTimeline()) return 0;
     std::vector<HitObjectMania*> open(static_cast<size_t>(columns), nullptr);
     uint32_t made = 0;
     walkRows(data, [&](char ch, uint32_t measure, uint32_t row, uint32_t rows, int32_t c, double position) {
         const int32_t time = clampToInt32(timeAt(position));
         if (ch == '3') {
             HitObjectMania* hold = open[c];
-            if (!hold)
-                return;
+            if (!hold) return;
             hold->end.time = time;
             hold->setEnd(static_cast<int32_t>(measure), 4 * row, rows);
             open[c] = nullptr;
@@ -190,17 +168,12 @@ uint32_t ParserSM::parseNotes(HitObjectList& notes, std::string_view data)
         copyNotePosition(note->start, note->end);
         notes.push_back(note);
         ++made;
-        if (head)
-            open[c] = note;
+        if (head) open[c] = note;
     });
     // A hold whose tail never comes is a plain tap.
     for (HitObjectMania* hold : open)
-        if (hold)
-            hold->flags = NoteFlag::Tap;
+        if (hold) hold->flags = NoteFlag::Tap;
     return made;
 }
 
-void ParserSM::getTimePoints(TimePointList& out, bool take)
-{
-    handOverSections(_tempos, out, take);
-}
+void ParserSM::getTimePoints(TimePointList& out, bool take) { handOverSections(_tempos, out, take); }

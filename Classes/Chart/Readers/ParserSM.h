@@ -32,8 +32,7 @@ public:
     bool hasData() const override { return !_tempos.empty(); }
 
 private:
-    template <class Visit>
-    void walkRows(std::string_view data, Visit visit);
+    template<class Visit> void walkRows(std::string_view data, Visit visit);
     void setSpan(double lowest, double highest);
 
     bool _timelineBuilt = false;

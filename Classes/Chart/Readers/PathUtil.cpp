@@ -9,16 +9,12 @@ namespace {
 
 const int kMaxSteps = 4096;
 
-PathVec lerp(const PathVec& a, const PathVec& b, double t)
-{
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-}
+PathVec lerp(const PathVec& a, const PathVec& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
 }  // namespace
 
 void PathUtil::approximateFraction(double x, double tolerance, double largestDenominator, double& whole,
-                                   double& numerator, double& denominator)
-{
+                                   double& numerator, double& denominator) {
     whole = std::round(x);
     double f = x - whole;
     double err = -f;
@@ -56,44 +52,31 @@ void PathUtil::approximateFraction(double x, double tolerance, double largestDen
     }
 }
 
-PathVec PathUtil::bezier(std::vector<PathVec>& points, double t)
-{
-    if (points.empty())
-        throw std::invalid_argument("PathUtil::bezier: keyPoint is empty");
+PathVec PathUtil::bezier(std::vector<PathVec>& points, double t) {
+    if (points.empty()) throw std::invalid_argument("PathUtil::bezier: keyPoint is empty");
     for (size_t k = points.size() - 1; k >= 1; --k)
-        for (size_t i = 0; i < k; ++i)
-            points[i] = lerp(points[i], points[i + 1], t);
+        for (size_t i = 0; i < k; ++i) points[i] = lerp(points[i], points[i + 1], t);
     return points[0];
 }
 
-int PathUtil::linearPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path)
-{
-    if (controls.size() < 2)
-        return -4;
-    for (const PathVec& p : controls)
-        addPathPoint(p, path);
+int PathUtil::linearPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path) {
+    if (controls.size() < 2) return -4;
+    for (const PathVec& p : controls) addPathPoint(p, path);
     return 0;
 }
 
-int PathUtil::bezierPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step)
-{
+int PathUtil::bezierPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step) {
     const size_t n = controls.size();
-    if (n < 2)
-        return -4;
-    if (n == 2)
-        return linearPath(controls, path);
+    if (n < 2) return -4;
+    if (n == 2) return linearPath(controls, path);
     double longest = 0;
-    for (size_t i = 1; i < n; ++i)
-        longest = std::max(longest, distance(controls[i - 1], controls[i]));
-    if (!(longest > 0))
-        return -4;
+    for (size_t i = 1; i < n; ++i) longest = std::max(longest, distance(controls[i - 1], controls[i]));
+    if (!(longest > 0)) return -4;
     const double dt = step / (longest * static_cast<double>(n - 1));
     double tEnd = std::min(1.0, kMaxSteps * dt);
-    if (std::isnan(tEnd))
-        tEnd = 1;
+    if (std::isnan(tEnd)) tEnd = 1;
     const double steps = std::ceil(tEnd / dt);
-    if (!(steps <= kMaxSteps + 1))
-        return -4;
+    if (!(steps <= kMaxSteps + 1)) return -4;
     const int k = static_cast<int>(steps);
     addPathPoint(controls[0], path);
     std::vector<PathVec> work;
@@ -104,13 +87,10 @@ int PathUtil::bezierPath(const std::vector<PathVec>& controls, std::vector<PathP
     return 0;
 }
 
-int PathUtil::catmullPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step)
-{
+int PathUtil::catmullPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step) {
     const size_t n = controls.size();
-    if (n < 2)
-        return -4;
-    if (n == 2)
-        return linearPath(controls, path);
+    if (n < 2) return -4;
+    if (n == 2) return linearPath(controls, path);
     for (size_t i = 0; i + 1 < n; ++i) {
         const PathVec& p = controls[i];
         const PathVec& next = controls[i + 1];
@@ -124,16 +104,13 @@ int PathUtil::catmullPath(const std::vector<PathVec>& controls, std::vector<Path
         else
             b2 = {next.x + (p.x - controls[i + 2].x) / 6, next.y + (p.y - controls[i + 2].y) / 6};
         const int result = bezierPath({p, b1, b2, next}, path, step);
-        if (result != 0)
-            return result;
+        if (result != 0) return result;
     }
     return 0;
 }
 
-int PathUtil::arcPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step)
-{
-    if (controls.size() != 3)
-        return -4;
+int PathUtil::arcPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step) {
+    if (controls.size() != 3) return -4;
     using C = std::complex<double>;
     const C a(controls[0].x, controls[0].y);
     const C b(controls[1].x, controls[1].y);
@@ -142,8 +119,7 @@ int PathUtil::arcPath(const std::vector<PathVec>& controls, std::vector<PathPoin
     const C z = std::conj(d) * u;
     const C q = std::conj(z) * w;
     const double qLength = std::abs(q);
-    if (!std::isfinite(1 / qLength))
-        return -6;
+    if (!std::isfinite(1 / qLength)) return -6;
     const C e = q / qLength;
     const double k = z.imag() / qLength;
     double arcLength;
@@ -153,8 +129,7 @@ int PathUtil::arcPath(const std::vector<PathVec>& controls, std::vector<PathPoin
         arcLength = std::atan2(z.imag(), z.real()) / k;
     // Three points on one line with the middle one outside the others have no
     // circle of finite radius: such a curve is drawn as straight lines.
-    if (!std::isfinite(arcLength))
-        return linearPath(controls, path);
+    if (!std::isfinite(arcLength)) return linearPath(controls, path);
     const double lc = std::min(arcLength, kMaxSteps * step);
     const int n = static_cast<int>(std::ceil(lc / step));
     addPathPoint(controls[0], path);
@@ -168,49 +143,32 @@ int PathUtil::arcPath(const std::vector<PathVec>& controls, std::vector<PathPoin
     return 0;
 }
 
-void PathUtil::addPathPoint(const PathVec& point, std::vector<PathPoint>& path)
-{
+void PathUtil::addPathPoint(const PathVec& point, std::vector<PathPoint>& path) {
     if (path.empty()) {
         path.push_back({point.x, point.y, 0});
         return;
     }
     const PathPoint& last = path.back();
-    if (samePoint({last.x, last.y}, point))
-        return;
+    if (samePoint({last.x, last.y}, point)) return;
     path.push_back({point.x, point.y, last.distance + distance({last.x, last.y}, point)});
 }
 
-bool PathUtil::samePoint(const PathVec& a, const PathVec& b)
-{
+bool PathUtil::samePoint(const PathVec& a, const PathVec& b) {
     return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6;
 }
 
-double PathUtil::distance(const PathVec& a, const PathVec& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
+double PathUtil::distance(const PathVec& a, const PathVec& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-double PathUtil::length(const PathVec& v)
-{
-    return std::hypot(v.x, v.y);
-}
+double PathUtil::length(const PathVec& v) { return std::hypot(v.x, v.y); }
 
-double PathUtil::inverseLength(const PathVec& v)
-{
-    return 1 / length(v);
-}
+double PathUtil::inverseLength(const PathVec& v) { return 1 / length(v); }
 
-double PathUtil::angle(const PathVec& v)
-{
-    return std::atan2(v.y, v.x);
-}
+double PathUtil::angle(const PathVec& v) { return std::atan2(v.y, v.x); }
 
-PathVec PathUtil::multiply(const PathVec& a, const PathVec& b)
-{
+PathVec PathUtil::multiply(const PathVec& a, const PathVec& b) {
     return {a.x * b.x - a.y * b.y, a.x * b.y + b.x * a.y};
 }
 
-PathVec PathUtil::dotCross(const PathVec& a, const PathVec& b)
-{
+PathVec PathUtil::dotCross(const PathVec& a, const PathVec& b) {
     return {a.x * b.x + a.y * b.y, a.x * b.y - b.x * a.y};
 }

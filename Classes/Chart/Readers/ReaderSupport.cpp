@@ -1,7 +1,6 @@
 #include "ReaderSupport.h"
 
-int openChartFile(VtChart& chart, const char* path, std::ifstream& in)
-{
+int openChartFile(VtChart& chart, const char* path, std::ifstream& in) {
     if (path) {
         chart.record.set_path(path);
         chart.setFolder(chartFolderOf(path));
@@ -10,11 +9,9 @@ int openChartFile(VtChart& chart, const char* path, std::ifstream& in)
     return in ? ChartLoad::Ok : ChartLoad::Unreadable;
 }
 
-std::unique_ptr<SampleList> musicSamples(VtChart& chart, int32_t time)
-{
+std::unique_ptr<SampleList> musicSamples(VtChart& chart, int32_t time) {
     auto list = std::make_unique<SampleList>();
-    if (chart.record.main_audio().empty())
-        return list;
+    if (chart.record.main_audio().empty()) return list;
     auto* music = new SampleObject;
     music->soundName = chart.record.main_audio();
     music->soundPath = chart.getMusicPath();
@@ -23,11 +20,9 @@ std::unique_ptr<SampleList> musicSamples(VtChart& chart, int32_t time)
     return list;
 }
 
-void handOverSections(TimePointList& own, TimePointList& out, bool take)
-{
+void handOverSections(TimePointList& own, TimePointList& out, bool take) {
     out.clear();
     out.reserve(own.size());
     out.insert(out.end(), own.begin(), own.end());
-    if (take)
-        own.clear();
+    if (take) own.clear();
 }

@@ -35,9 +35,7 @@ struct TJAEvent {
 class TJAParser {
 public:
     TJAParser(TimePointList* sectionTarget, HitObjectList* noteTarget)
-        : _sectionTarget(sectionTarget), _noteTarget(noteTarget)
-    {
-    }
+        : _sectionTarget(sectionTarget), _noteTarget(noteTarget) {}
 
     // Stores a "KEY:value" property; false for a line without ':'.
     bool readHeaderLine(std::string_view line);

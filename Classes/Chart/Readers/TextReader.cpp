@@ -13,13 +13,9 @@ const char* const kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 // glibc's "SHIFT_JIS" maps 0x5C to the yen sign and rejects the NEC extras
 // (circled numbers and the like) that Japanese chart files use; its CP932 is
 // the table those files are actually written in.
-const char* iconvName(const std::string& encoding)
-{
-    return encoding == "Shift_JIS" ? "CP932" : encoding.c_str();
-}
+const char* iconvName(const std::string& encoding) { return encoding == "Shift_JIS" ? "CP932" : encoding.c_str(); }
 
-bool hasHighByte(const unsigned char* bytes, size_t count)
-{
+bool hasHighByte(const unsigned char* bytes, size_t count) {
     return std::any_of(bytes, bytes + count, [](unsigned char b) { return b >= 0x80; });
 }
 
@@ -27,22 +23,16 @@ bool hasHighByte(const unsigned char* bytes, size_t count)
 
 TextReader::TextReader(std::istream* stream) : _stream(stream), _converter(kNoConverter) {}
 
-TextReader::~TextReader()
-{
-    closeConverter();
-}
+TextReader::~TextReader() { closeConverter(); }
 
 TextReader::TextReader(TextReader&& other) noexcept
-    : _stream(other._stream), _converter(other._converter), _lineNumber(other._lineNumber)
-{
+    : _stream(other._stream), _converter(other._converter), _lineNumber(other._lineNumber) {
     other._stream = nullptr;
     other._converter = kNoConverter;
 }
 
-TextReader& TextReader::operator=(TextReader&& other) noexcept
-{
-    if (this == &other)
-        return *this;
+TextReader& TextReader::operator=(TextReader&& other) noexcept {
+    if (this == &other) return *this;
     closeConverter();
     _stream = other._stream;
     _converter = other._converter;
@@ -52,34 +42,27 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept
     return *this;
 }
 
-void TextReader::closeConverter()
-{
-    if (_converter != kNoConverter)
-        iconv_close(_converter);
+void TextReader::closeConverter() {
+    if (_converter != kNoConverter) iconv_close(_converter);
     _converter = kNoConverter;
 }
 
-bool TextReader::setEncoding(const char* encoding)
-{
+bool TextReader::setEncoding(const char* encoding) {
     closeConverter();
-    if (!encoding)
-        return true;
+    if (!encoding) return true;
     _converter = iconv_open("UTF-8", iconvName(encoding));
     return _converter != kNoConverter;
 }
 
-bool TextReader::detectEncoding(bool preferUtf8, int64_t sampleSize)
-{
+bool TextReader::detectEncoding(bool preferUtf8, int64_t sampleSize) {
     closeConverter();
-    if (!_stream || sampleSize < 0 || !_stream->good())
-        return false;
+    if (!_stream || sampleSize < 0 || !_stream->good()) return false;
 
     const std::streampos start = _stream->tellg();
     std::vector<unsigned char> sample(static_cast<size_t>(sampleSize));
     _stream->read(reinterpret_cast<char*>(sample.data()), sampleSize);
     const size_t n = static_cast<size_t>(_stream->gcount());
-    if (n == 0 || _stream->bad())
-        return false;
+    if (n == 0 || _stream->bad()) return false;
 
     _candidates.clear();
     const int32_t utf8 = scoreUtf8(sample.data(), n);
@@ -103,16 +86,14 @@ bool TextReader::detectEncoding(bool preferUtf8, int64_t sampleSize)
         return false;
     }
     setEncoding(_candidates.front().encoding.c_str());
-    if (_candidates.front().encoding == "UTF-8" && n >= 3 && sample[0] == 0xEF && sample[1] == 0xBB
-        && sample[2] == 0xBF)
+    if (_candidates.front().encoding == "UTF-8" && n >= 3 && sample[0] == 0xEF && sample[1] == 0xBB &&
+        sample[2] == 0xBF)
         _stream->seekg(3, std::ios::cur);
     return true;
 }
 
-bool TextReader::readLine(std::string& out, char delimiter)
-{
-    if (!_stream || !_stream->good() || _stream->peek() == std::char_traits<char>::eof())
-        return false;
+bool TextReader::readLine(std::string& out, char delimiter) {
+    if (!_stream || !_stream->good() || _stream->peek() == std::char_traits<char>::eof()) return false;
     if (_converter == kNoConverter) {
         _stream->setstate(std::ios::failbit);
         return false;
@@ -135,13 +116,11 @@ bool TextReader::readLine(std::string& out, char delimiter)
         const int error = errno;
         out.append(_converted.data(), outPtr - _converted.data());
         if (result != static_cast<size_t>(-1)) {
-            if (flushing)
-                break;
+            if (flushing) break;
             flushing = true;
             continue;
         }
-        if (error == E2BIG)
-            continue;
+        if (error == E2BIG) continue;
         // The sample that chose the encoding may not cover this line: a byte the
         // encoding rejects becomes U+FFFD, and so does a sequence cut off by the
         // end of the line, so that the rest of the text is still read.
@@ -158,8 +137,7 @@ bool TextReader::readLine(std::string& out, char delimiter)
     return true;
 }
 
-int32_t TextReader::scoreUtf8(const unsigned char* bytes, size_t count)
-{
+int32_t TextReader::scoreUtf8(const unsigned char* bytes, size_t count) {
     int32_t score = 4;
     if (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
         score = 4 + static_cast<int32_t>(count / 2);
@@ -170,18 +148,15 @@ int32_t TextReader::scoreUtf8(const unsigned char* bytes, size_t count)
         const unsigned char b = bytes[i];
         lastCompleted = false;
         if (expected > 0) {
-            if (b < 0x80 || b > 0xBF)
-                return -1;
+            if (b < 0x80 || b > 0xBF) return -1;
             if (--expected == 0) {
                 score += points;
                 lastCompleted = true;
             }
             continue;
         }
-        if (b == 0x00 || (b >= 0x80 && b <= 0xC1) || b >= 0xF5)
-            return -1;
-        if (b < 0x80)
-            continue;
+        if (b == 0x00 || (b >= 0x80 && b <= 0xC1) || b >= 0xF5) return -1;
+        if (b < 0x80) continue;
         if (b <= 0xDF)
             expected = 1;
         else if (b <= 0xEF)
@@ -190,29 +165,23 @@ int32_t TextReader::scoreUtf8(const unsigned char* bytes, size_t count)
             expected = 3;
         points = expected + 1;
     }
-    if (lastCompleted)
-        score += points;
+    if (lastCompleted) score += points;
     return score;
 }
 
-int32_t TextReader::scoreGbk(const unsigned char* bytes, size_t count)
-{
+int32_t TextReader::scoreGbk(const unsigned char* bytes, size_t count) {
     int32_t score = 3;
     for (size_t i = 0; i < count; ++i) {
         const unsigned char b = bytes[i];
-        if (b == 0x00 || b == 0xFF)
-            return -1;
-        if (b < 0x80)
-            continue;
+        if (b == 0x00 || b == 0xFF) return -1;
+        if (b < 0x80) continue;
         if (b == 0x80) {
             score += 1;
             continue;
         }
-        if (i + 1 >= count)
-            break;  // a lead byte cut off by the end of the sample
+        if (i + 1 >= count) break;  // a lead byte cut off by the end of the sample
         const unsigned char trail = bytes[++i];
-        if (trail < 0x40 || trail == 0x7F || trail == 0xFF)
-            return -1;
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return -1;
         if (trail >= 0xA1)
             score += (b >= 0xB0 && b <= 0xD7) ? 10 : (b == 0xA4 || b == 0xA5) ? 6 : 2;
         else
@@ -221,26 +190,21 @@ int32_t TextReader::scoreGbk(const unsigned char* bytes, size_t count)
     return score;
 }
 
-int32_t TextReader::scoreShiftJis(const unsigned char* bytes, size_t count)
-{
+int32_t TextReader::scoreShiftJis(const unsigned char* bytes, size_t count) {
     int32_t score = 1;
     for (size_t i = 0; i < count; ++i) {
         const unsigned char b = bytes[i];
-        if (b == 0x00 || b == 0x80 || b == 0xA0 || b >= 0xF0)
-            return -1;
-        if (b < 0x80)
-            continue;
+        if (b == 0x00 || b == 0x80 || b == 0xA0 || b >= 0xF0) return -1;
+        if (b < 0x80) continue;
         if (b >= 0xA1 && b <= 0xDF) {
             score += 1;
             continue;
         }
-        if (i + 1 >= count)
-            break;
+        if (i + 1 >= count) break;
         const unsigned char trail = bytes[++i];
-        if (trail < 0x40 || trail == 0x7F || trail > 0xFC)
-            return -1;
-        const bool common = (b >= 0x88 && b <= 0x98) || (b == 0x82 && trail >= 0x9F)
-                            || (b == 0x83 && trail <= 0x9E) || (b == 0x87 && trail <= 0x4F);
+        if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return -1;
+        const bool common = (b >= 0x88 && b <= 0x98) || (b == 0x82 && trail >= 0x9F) || (b == 0x83 && trail <= 0x9E) ||
+                            (b == 0x87 && trail <= 0x4F);
         score += common ? 10 : 2;
     }
     return score;

@@ -9,74 +9,57 @@ namespace {
 DBManager* instance = nullptr;
 }
 
-DBManager* DBManager::getInstance()
-{
+DBManager* DBManager::getInstance() {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    if (!instance)
-        instance = new DBManager();
+    if (!instance) instance = new DBManager();
     return instance;
 }
 
-void DBManager::destroyInstance()
-{
+void DBManager::destroyInstance() {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
     delete instance;
     instance = nullptr;
 }
 
-const char* DBManager::fileName(int index)
-{
+const char* DBManager::fileName(int index) {
     static const char* const names[StoreCount] = {"chart.bin", "song.bin", "collection.bin", "score.db"};
     return index >= 0 && index < StoreCount ? names[index] : nullptr;
 }
 
-UnqDB* DBManager::getStore(int index)
-{
-    if (index < 0 || index >= StoreCount)
-        return nullptr;
+UnqDB* DBManager::getStore(int index) {
+    if (index < 0 || index >= StoreCount) return nullptr;
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
     if (!stores_[index]) {
         auto store = std::make_unique<UnqDB>(platform::writableFolder() + fileName(index));
-        if (store->isOpen())
-            stores_[index] = std::move(store);
+        if (store->isOpen()) stores_[index] = std::move(store);
     }
     return stores_[index].get();
 }
 
-bool DBManager::put(int index, const std::string& key, const google::protobuf::MessageLite& record)
-{
-    if (key.empty())
-        return false;
+bool DBManager::put(int index, const std::string& key, const google::protobuf::MessageLite& record) {
+    if (key.empty()) return false;
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
     UnqDB* store = getStore(index);
-    if (!store)
-        return false;
+    if (!store) return false;
     std::string bytes = record.SerializeAsString();
-    if (bytes.empty())
-        return store->remove(key) == 0;
+    if (bytes.empty()) return store->remove(key) == 0;
     return store->store(key, bytes.data(), bytes.size()) == 0;
 }
 
-bool DBManager::get(int index, const std::string& key, google::protobuf::MessageLite& record)
-{
-    if (key.empty())
-        return false;
+bool DBManager::get(int index, const std::string& key, google::protobuf::MessageLite& record) {
+    if (key.empty()) return false;
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
     UnqDB* store = getStore(index);
-    if (!store)
-        return false;
+    if (!store) return false;
     std::string bytes = store->fetch(key);
-    if (bytes.empty())
-        return false;
+    if (bytes.empty()) return false;
     return record.ParseFromString(bytes);
 }
 
-void DBManager::setBatch(int index, bool on)
-{
+void DBManager::setBatch(int index, bool on) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
     UnqDB* store = getStore(index);
-    if (!store)
-        return;
+    if (!store) return;
     if (on)
         store->beginBatch();
     else

@@ -12,29 +12,24 @@ using namespace readertest;
 
 namespace {
 
-std::unique_ptr<ChartBMS> headerLoad(const std::string& fileName, const std::string& text, int* code)
-{
+std::unique_ptr<ChartBMS> headerLoad(const std::string& fileName, const std::string& text, int* code) {
     auto chart = std::make_unique<ChartBMS>();
     *code = chart->load(writeChart(fileName, text).c_str(), true);
     return chart;
 }
 
-std::vector<int> columnsOf(VtChart& chart)
-{
+std::vector<int> columnsOf(VtChart& chart) {
     std::vector<int> columns;
-    for (const NoteRow& row : rowsOf(chart))
-        columns.push_back(row.lane);
+    for (const NoteRow& row : rowsOf(chart)) columns.push_back(row.lane);
     return columns;
 }
 
 // The times of the chart's sample list, which is freed.
-std::vector<int> sampleTimes(ChartBMS& chart)
-{
+std::vector<int> sampleTimes(ChartBMS& chart) {
     std::vector<int> times;
     auto samples = chart.loadSamples();
     EXPECT_TRUE(samples);
-    if (!samples)
-        return times;
+    if (!samples) return times;
     for (SampleObject* s : *samples) {
         times.push_back(s->time);
         delete s;
@@ -43,18 +38,16 @@ std::vector<int> sampleTimes(ChartBMS& chart)
 }
 
 // Writes the chart and a small file of each name beside it; returns the chart's path.
-std::string chartWithFiles(const std::string& fileName, const std::string& text, const std::vector<std::string>& files)
-{
+std::string chartWithFiles(const std::string& fileName, const std::string& text,
+                           const std::vector<std::string>& files) {
     const std::string path = writeChart(fileName, text);
-    for (const std::string& file : files)
-        std::ofstream(chartFolderOf(path) + file) << "x";
+    for (const std::string& file : files) std::ofstream(chartFolderOf(path) + file) << "x";
     return path;
 }
 
 }  // namespace
 
-TEST(BmsReader, HeaderLoadNamesTheVersion)
-{
+TEST(BmsReader, HeaderLoadNamesTheVersion) {
     struct Case {
         std::string file, header;
         std::string title, version;
@@ -76,8 +69,7 @@ TEST(BmsReader, HeaderLoadNamesTheVersion)
     }
 }
 
-TEST(BmsReader, HeaderLoadFillsTheRecord)
-{
+TEST(BmsReader, HeaderLoadFillsTheRecord) {
     int code;
     auto chart = headerLoad("x.bms", "#BPM 120\n#BPM01 240\n#00111:0101\n#00308:01\n#00312:01\n", &code);
     ASSERT_EQ(code, 0);
@@ -91,8 +83,7 @@ TEST(BmsReader, HeaderLoadFillsTheRecord)
     EXPECT_TRUE(chart->getNotes().empty());
 }
 
-TEST(BmsReader, ColumnsFollowTheChannels)
-{
+TEST(BmsReader, ColumnsFollowTheChannels) {
     struct Case {
         std::string file, lines;
         int code;
@@ -115,15 +106,13 @@ TEST(BmsReader, ColumnsFollowTheChannels)
         int code;
         auto chart = loadChart(path, 0, &code);
         ASSERT_EQ(code, c.code);
-        if (code != 0)
-            continue;
+        if (code != 0) continue;
         EXPECT_EQ(columnsOf(*chart), c.columns);
         EXPECT_EQ(chart->record.column(), c.recordColumns);
     }
 }
 
-TEST(BmsReader, LongNotes)
-{
+TEST(BmsReader, LongNotes) {
     struct Case {
         std::string lines;
         std::vector<NoteRow> notes;
@@ -151,8 +140,7 @@ TEST(BmsReader, LongNotes)
     }
 }
 
-TEST(BmsReader, SidesOfADoubleChart)
-{
+TEST(BmsReader, SidesOfADoubleChart) {
     const std::string path = writeChart("d.bme", "#BPM 120\n#WAV01 a.wav\n#00121:01\n");
     int code;
     auto chart = loadChart(path, 0, &code);
@@ -166,8 +154,7 @@ TEST(BmsReader, SidesOfADoubleChart)
     EXPECT_FALSE(bms->isLoaded());
 }
 
-TEST(BmsReader, SoundsImagesAndBackgroundEvents)
-{
+TEST(BmsReader, SoundsImagesAndBackgroundEvents) {
     const std::string text = "#BPM 120\n#WAV01 sub\\kick.wav\n#WAV02 sub\xC2\xA5kick.wav\n#WAV01 other.wav\n"
                              "#BMP01 back.png\n#BMP02 movie.mpg\n"
                              "#00111:0102\n#00101:01\n#00104:0102\n#00107:03\n#00112:03\n#WAV03 late.wav\n";
@@ -187,21 +174,18 @@ TEST(BmsReader, SoundsImagesAndBackgroundEvents)
     EXPECT_EQ(bms->resolveFile("03"), folder + "late.wav");
     ASSERT_EQ(bms->getNotes().size(), 3u);
     // "03" is defined after the line that uses it: its note has no sound.
-    for (const HitObject* note : bms->getNotes())
-        EXPECT_EQ(note->soundPath, note->soundName == "03" ? "" : kick);
+    for (const HitObject* note : bms->getNotes()) EXPECT_EQ(note->soundPath, note->soundName == "03" ? "" : kick);
     ASSERT_EQ(bms->getSamples().size(), 1u);
     EXPECT_EQ(bms->getSamples()[0]->time, 2000);
 
     std::multiset<std::tuple<int, int, std::string>> events;
-    for (const BGAItem* item : bms->getBgaItems())
-        events.insert({item->time, item->layer, item->file});
+    for (const BGAItem* item : bms->getBgaItems()) events.insert({item->time, item->layer, item->file});
     const std::multiset<std::tuple<int, int, std::string>> expected{
         {2000, 1, "back.png"}, {3000, 1 | 0x40, ""}, {2000, 2 | 0x40, ""}};
     EXPECT_EQ(events, expected);
 }
 
-TEST(BmsReader, SampleListCoversBothSides)
-{
+TEST(BmsReader, SampleListCoversBothSides) {
     const std::string path = writeChart("s.bme", "#BPM 120\n#WAV01 a\n#WAV02 b\n#00101:01\n#00111:02\n#00221:0102\n");
     std::ofstream(chartFolderOf(path) + "a.wav") << "x";
     std::ofstream(chartFolderOf(path) + "b.ogg") << "x";
@@ -211,8 +195,7 @@ TEST(BmsReader, SampleListCoversBothSides)
     EXPECT_EQ(times, (std::vector<int>{2000, 2000, 4000, 5000}));
 }
 
-TEST(BmsReader, SampleListJoinsLongNotesByPosition)
-{
+TEST(BmsReader, SampleListJoinsLongNotesByPosition) {
     // The end of the first hold is written before its start: only the starts sound.
     const std::string path = writeChart("ln.bms", "#BPM 120\n#WAV02 b\n#00251:02\n#00151:0200\n#00351:02\n");
     std::ofstream(chartFolderOf(path) + "b.ogg") << "x";
@@ -222,8 +205,7 @@ TEST(BmsReader, SampleListJoinsLongNotesByPosition)
     EXPECT_EQ(times, (std::vector<int>{2000, 6000}));
 }
 
-TEST(BmsReader, FailuresAndCodes)
-{
+TEST(BmsReader, FailuresAndCodes) {
     struct Case {
         std::string text;
         int header;
@@ -245,8 +227,7 @@ TEST(BmsReader, FailuresAndCodes)
     EXPECT_EQ(code, -4);
 }
 
-TEST(BmsReader, KeywordsAndIdsIgnoreCase)
-{
+TEST(BmsReader, KeywordsAndIdsIgnoreCase) {
     struct Case {
         std::string text;
         std::vector<NoteRow> notes;
@@ -270,11 +251,12 @@ TEST(BmsReader, KeywordsAndIdsIgnoreCase)
     }
 }
 
-TEST(BmsReader, LowerCaseSoundsImagesAndTitle)
-{
-    const std::string path = chartWithFiles(
-        "lower.bms", "#title Song\n#bpm 120\n#wav0a kick.wav\n#WAVbb snare.wav\n#bmp0a back.png\n"
-                     "#00111:0Abb\n#00112:0a\n#00101:Bb\n#00104:0A\n", {"kick.wav", "snare.wav"});
+TEST(BmsReader, LowerCaseSoundsImagesAndTitle) {
+    const std::string path =
+        chartWithFiles("lower.bms",
+                       "#title Song\n#bpm 120\n#wav0a kick.wav\n#WAVbb snare.wav\n#bmp0a back.png\n"
+                       "#00111:0Abb\n#00112:0a\n#00101:Bb\n#00104:0A\n",
+                       {"kick.wav", "snare.wav"});
     const std::string folder = chartFolderOf(path);
     int code;
     auto chart = loadChart(path, 0, &code);
@@ -284,19 +266,19 @@ TEST(BmsReader, LowerCaseSoundsImagesAndTitle)
     EXPECT_EQ(bms->resolveFile("0a"), folder + "kick.wav");
     EXPECT_EQ(bms->resolveFile("BB"), folder + "snare.wav");
     ASSERT_EQ(bms->getNotes().size(), 3u);
-    for (const HitObject* note : bms->getNotes())
-        EXPECT_FALSE(note->soundPath.empty()) << note->soundName;
+    for (const HitObject* note : bms->getNotes()) EXPECT_FALSE(note->soundPath.empty()) << note->soundName;
     ASSERT_EQ(bms->getSamples().size(), 1u);
     EXPECT_EQ(bms->getSamples()[0]->soundPath, folder + "snare.wav");
     ASSERT_EQ(bms->getBgaItems().size(), 1u);
     EXPECT_EQ(bms->getBgaItems()[0]->file, "back.png");
 }
 
-TEST(BmsReader, HeaderValuesLoseTrailingBlanks)
-{
-    const std::string path = chartWithFiles(
-        "blanks.bms", "#TITLE My Song [Hyper] \t\r\n#BPM 120 \n#WAV01 kick.wav \n#WAV02 my snare.wav\t\n"
-                      "#LNOBJ ZZ \n#00111:01000200\n#00211:ZZ\n", {"kick.wav", "my snare.wav"});
+TEST(BmsReader, HeaderValuesLoseTrailingBlanks) {
+    const std::string path =
+        chartWithFiles("blanks.bms",
+                       "#TITLE My Song [Hyper] \t\r\n#BPM 120 \n#WAV01 kick.wav \n#WAV02 my snare.wav\t\n"
+                       "#LNOBJ ZZ \n#00111:01000200\n#00211:ZZ\n",
+                       {"kick.wav", "my snare.wav"});
     const std::string folder = chartFolderOf(path);
 
     ChartBMS header;
@@ -313,8 +295,7 @@ TEST(BmsReader, HeaderValuesLoseTrailingBlanks)
     EXPECT_EQ(rowsOf(*bms), (std::vector<NoteRow>{{2000, 2000, 0, "tap"}, {3000, 4000, 0, "hold"}}));
 }
 
-TEST(BmsReader, BadBytesAfterTheSampleDoNotCutTheChart)
-{
+TEST(BmsReader, BadBytesAfterTheSampleDoNotCutTheChart) {
     const std::string text = "#BPM 120\n" + std::string(70000, '*') + "\n#00111:AA\n*bad\x80\n#00211:AA\n";
     int code;
     auto chart = loadChart(writeChart("long.bms", text), 0, &code);

@@ -5,8 +5,7 @@
 using namespace readertest;
 
 // Chart texts in the encodings of their communities come out as UTF-8.
-TEST(ChartEncodings, TitlesAreDecoded)
-{
+TEST(ChartEncodings, TitlesAreDecoded) {
     struct Case {
         const char* file;
         std::string title, artist, version;

@@ -7,15 +7,14 @@ using namespace readertest;
 // Every fixture is loaded the way the library does it (header load, then the
 // full load of one sub-chart) and its notes are compared with the table worked
 // out by hand next to it.
-TEST(FixtureTiming, NotesMatchTheHandWorkedTables)
-{
+TEST(FixtureTiming, NotesMatchTheHandWorkedTables) {
     struct Case {
         const char* file;
         int subindex;
     };
     const Case cases[] = {
-        {"bms_timing.bme", 0}, {"bms_lnobj.bms", 0}, {"pms_basic.pms", 0},  {"sm_basic.sm", 0},
-        {"sm_multi.sm", 2},    {"osu_mania.osu", 0}, {"osu_catch.osu", 0},  {"osu_taiko.osu", 0},
+        {"bms_timing.bme", 0},   {"bms_lnobj.bms", 0}, {"pms_basic.pms", 0}, {"sm_basic.sm", 0},
+        {"sm_multi.sm", 2},      {"osu_mania.osu", 0}, {"osu_catch.osu", 0}, {"osu_taiko.osu", 0},
         {"osu_standard.osu", 0}, {"tja_basic.tja", 0},
     };
     for (const Case& c : cases) {

@@ -11,8 +11,7 @@ namespace {
 // at 500 ms per beat; it starts at `whole` + numerator/denominator beats into
 // its measure.
 HitObjectSlider makeSlider(int curve, std::vector<PathVec> points, double length, int repeats = 1, int startMs = 0,
-                           int whole = 0, unsigned numerator = 0, unsigned denominator = 1)
-{
+                           int whole = 0, unsigned numerator = 0, unsigned denominator = 1) {
     HitObjectSlider slider;
     slider.curveType = curve;
     slider.controlPoints = std::move(points);
@@ -32,21 +31,19 @@ HitObjectSlider makeSlider(int curve, std::vector<PathVec> points, double length
     return slider;
 }
 
-std::vector<std::tuple<double, double, double>> pathOf(const HitObjectSlider& slider)
-{
+std::vector<std::tuple<double, double, double>> pathOf(const HitObjectSlider& slider) {
     std::vector<std::tuple<double, double, double>> out;
-    for (const PathPoint& p : slider.getPath())
-        out.emplace_back(p.x, p.y, p.distance);
+    for (const PathPoint& p : slider.getPath()) out.emplace_back(p.x, p.y, p.distance);
     return out;
 }
 
 }  // namespace
 
-TEST(HitObjectSlider, PathIsFittedToThePixelLength)
-{
+TEST(HitObjectSlider, PathIsFittedToThePixelLength) {
     auto longer = makeSlider(SliderCurve::Linear, {{100, 0}}, 150);
     longer.buildPath(false);
-    EXPECT_EQ(pathOf(longer), (std::vector<std::tuple<double, double, double>>{{0, 0, 0}, {100, 0, 100}, {150, 0, 150}}));
+    EXPECT_EQ(pathOf(longer),
+              (std::vector<std::tuple<double, double, double>>{{0, 0, 0}, {100, 0, 100}, {150, 0, 150}}));
     auto shorter = makeSlider(SliderCurve::Linear, {{100, 0}}, 60);
     shorter.buildPath(false);
     EXPECT_EQ(pathOf(shorter), (std::vector<std::tuple<double, double, double>>{{0, 0, 0}, {60, 0, 60}}));
@@ -55,13 +52,11 @@ TEST(HitObjectSlider, PathIsFittedToThePixelLength)
     EXPECT_EQ(pathOf(cut), (std::vector<std::tuple<double, double, double>>{{0, 0, 0}, {50, 0, 50}, {60, 0, 60}}));
 }
 
-TEST(HitObjectSlider, CurveTypes)
-{
+TEST(HitObjectSlider, CurveTypes) {
     // A repeated control point splits a Bezier curve into straight segments.
     auto segments = makeSlider(SliderCurve::Bezier, {{50, 0}, {50, 0}, {100, 0}}, 100);
     segments.buildPath(false);
-    for (const PathPoint& p : segments.getPath())
-        EXPECT_DOUBLE_EQ(p.y, 0);
+    for (const PathPoint& p : segments.getPath()) EXPECT_DOUBLE_EQ(p.y, 0);
     EXPECT_DOUBLE_EQ(segments.getPath().back().x, 100);
 
     auto half = makeSlider(SliderCurve::Circle, {{50, 50}, {100, 0}}, 100);
@@ -79,8 +74,7 @@ TEST(HitObjectSlider, CurveTypes)
     EXPECT_TRUE(unknown.getPath().empty());
 }
 
-TEST(HitObjectSlider, NoPathWithoutALength)
-{
+TEST(HitObjectSlider, NoPathWithoutALength) {
     for (double length : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN()}) {
         auto slider = makeSlider(SliderCurve::Linear, {{100, 0}}, length);
         slider.buildPath(false);
@@ -89,8 +83,7 @@ TEST(HitObjectSlider, NoPathWithoutALength)
     }
 }
 
-TEST(HitObjectSlider, TicksLieOnTheMeasureGrid)
-{
+TEST(HitObjectSlider, TicksLieOnTheMeasureGrid) {
     struct Case {
         const char* name;
         int startMs, whole;
@@ -123,21 +116,18 @@ TEST(HitObjectSlider, TicksLieOnTheMeasureGrid)
     }
 }
 
-TEST(HitObjectSlider, TickPositionsAndDenominators)
-{
+TEST(HitObjectSlider, TickPositionsAndDenominators) {
     auto slider = makeSlider(SliderCurve::Linear, {{1000, 0}}, 280, 2);
     slider.tickRate = 2;
     slider.buildPath(false);
     // Ticks every 70 pixels, skipping the turn at 280: out at 70, 140, 210, back at 210, 140, 70.
     std::vector<double> xs;
-    for (const PathVec& p : slider.getTickPoints())
-        xs.push_back(p.x);
+    for (const PathVec& p : slider.getTickPoints()) xs.push_back(p.x);
     EXPECT_EQ(xs, (std::vector<double>{70, 140, 210, 210, 140, 70}));
     EXPECT_EQ(slider.getTickDenominators(), (std::vector<int32_t>{2, 1, 2, 2, 1, 2}));
 }
 
-TEST(HitObjectSlider, EndPointAndRebuild)
-{
+TEST(HitObjectSlider, EndPointAndRebuild) {
     auto odd = makeSlider(SliderCurve::Linear, {{100, 0}}, 100, 1);
     ASSERT_TRUE(odd.getEndPoint());
     EXPECT_DOUBLE_EQ(odd.getEndPoint()->x, 100);

@@ -9,28 +9,24 @@ using namespace readertest;
 namespace {
 
 std::string osuText(const std::string& general, const std::string& difficulty, const std::string& timing,
-                    const std::string& objects, const std::string& extra = "")
-{
-    return "osu file format v14\n\n[General]\nAudioFilename: a.mp3\n" + general + "\n[Difficulty]\n" + difficulty
-           + "\n" + extra + "\n[TimingPoints]\n" + timing + "\n[HitObjects]\n" + objects + "\n";
+                    const std::string& objects, const std::string& extra = "") {
+    return "osu file format v14\n\n[General]\nAudioFilename: a.mp3\n" + general + "\n[Difficulty]\n" + difficulty +
+           "\n" + extra + "\n[TimingPoints]\n" + timing + "\n[HitObjects]\n" + objects + "\n";
 }
 
 const std::string kTwoCircles = "256,192,0,1,0,0:0:0:0:\n256,192,1000,1,0,0:0:0:0:";
 
-std::unique_ptr<ChartOsu> fullLoad(const std::string& text, int* code)
-{
+std::unique_ptr<ChartOsu> fullLoad(const std::string& text, int* code) {
     auto chart = std::make_unique<ChartOsu>();
     const std::string path = writeChart("c.osu", text);
     *code = chart->load(path.c_str(), true);
-    if (*code == 0)
-        *code = chart->load(nullptr, false);
+    if (*code == 0) *code = chart->load(nullptr, false);
     return chart;
 }
 
 }  // namespace
 
-TEST(OsuReader, LoadCodes)
-{
+TEST(OsuReader, LoadCodes) {
     struct Case {
         const char* name;
         std::string text;
@@ -54,13 +50,11 @@ TEST(OsuReader, LoadCodes)
         int code;
         auto chart = fullLoad(c.text, &code);
         EXPECT_EQ(code, c.code);
-        if (code == 0)
-            EXPECT_EQ(chart->getNotes().size(), 2u);
+        if (code == 0) EXPECT_EQ(chart->getNotes().size(), 2u);
     }
 }
 
-TEST(OsuReader, OffsetCorrection)
-{
+TEST(OsuReader, OffsetCorrection) {
     struct Case {
         std::string line;
         int offset;
@@ -74,8 +68,7 @@ TEST(OsuReader, OffsetCorrection)
     }
 }
 
-TEST(OsuReader, TimingPointsCountMeasures)
-{
+TEST(OsuReader, TimingPointsCountMeasures) {
     int code;
     auto chart = fullLoad(osuText("", "",
                                   "0,500,4,2,0,100,1,0\n1000,-100,4,2,0,100,0,0\n1500,-50,4,2,0,100,0,0\n"
@@ -102,8 +95,7 @@ TEST(OsuReader, TimingPointsCountMeasures)
     EXPECT_FLOAT_EQ(chart->record.maxbpm(), 240);
 }
 
-TEST(OsuReader, ShortTimingLinesDoNotInherit)
-{
+TEST(OsuReader, ShortTimingLinesDoNotInherit) {
     int code;
     auto chart = fullLoad(osuText("", "", "0,500\n2000,-50\n4000,250", kTwoCircles), &code);
     ASSERT_EQ(code, 0);
@@ -112,8 +104,7 @@ TEST(OsuReader, ShortTimingLinesDoNotInherit)
     EXPECT_EQ(chart->getTimePoints()[2]->beat, 2);
 }
 
-TEST(OsuReader, NotesSnapToTheBeatGrid)
-{
+TEST(OsuReader, NotesSnapToTheBeatGrid) {
     struct Case {
         int time;
         int measure, whole;
@@ -122,16 +113,13 @@ TEST(OsuReader, NotesSnapToTheBeatGrid)
     const Case cases[] = {
         {126, 0, 0, 1, 4},    // 1 ms after a quarter beat
         {128, 0, 0, 11, 43},  // 3 ms after: no longer on the grid
-        {2250, 1, 0, 1, 2},
-        {1999, 1, 0, 0, 1},
-        {1350, 0, 2, 7, 10},
+        {2250, 1, 0, 1, 2},  {1999, 1, 0, 0, 1}, {1350, 0, 2, 7, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
         int code;
-        auto chart = fullLoad(osuText("", "", "0,500,4,2,0,100,1,0",
-                                      "0,0,5000,1,0\n0,0," + std::to_string(c.time) + ",1,0"),
-                              &code);
+        auto chart = fullLoad(
+            osuText("", "", "0,500,4,2,0,100,1,0", "0,0,5000,1,0\n0,0," + std::to_string(c.time) + ",1,0"), &code);
         ASSERT_EQ(code, 0);
         const NotePosition& p = chart->getNotes()[0]->start;
         EXPECT_EQ(p.time, c.time);
@@ -142,8 +130,7 @@ TEST(OsuReader, NotesSnapToTheBeatGrid)
     }
 }
 
-TEST(OsuReader, SlidersTakeTheirTimingAndDefaults)
-{
+TEST(OsuReader, SlidersTakeTheirTimingAndDefaults) {
     struct Case {
         const char* name;
         std::string difficulty;
@@ -159,9 +146,8 @@ TEST(OsuReader, SlidersTakeTheirTimingAndDefaults)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int code;
-        auto chart = fullLoad(osuText("Mode: 0", c.difficulty, "0,500,4,2,0,100,1,0",
-                                      "0,0,1000,2,0,L|280:0,1,280\n0,0,3000,1,0"),
-                              &code);
+        auto chart = fullLoad(
+            osuText("Mode: 0", c.difficulty, "0,500,4,2,0,100,1,0", "0,0,1000,2,0,L|280:0,1,280\n0,0,3000,1,0"), &code);
         ASSERT_EQ(code, 0);
         auto* slider = dynamic_cast<HitObjectSlider*>(chart->getNotes()[0]);
         ASSERT_TRUE(slider);
@@ -175,16 +161,14 @@ TEST(OsuReader, SlidersTakeTheirTimingAndDefaults)
     }
 }
 
-TEST(OsuReader, CatchSliderPathAndTicks)
-{
+TEST(OsuReader, CatchSliderPathAndTicks) {
     int code;
     auto chart = loadChart(fixturePath("osu_catch.osu"), 0, &code);
     ASSERT_EQ(code, 0);
     buildSliderPaths(chart->getNotes());
     HitObjectSlider* slider = nullptr;
     for (HitObject* note : chart->getNotes())
-        if (auto* s = dynamic_cast<HitObjectSlider*>(note))
-            slider = s;
+        if (auto* s = dynamic_cast<HitObjectSlider*>(note)) slider = s;
     ASSERT_TRUE(slider);
     const auto& path = slider->getPath();
     ASSERT_GE(path.size(), 2u);
@@ -197,8 +181,7 @@ TEST(OsuReader, CatchSliderPathAndTicks)
     EXPECT_EQ(chart->record.speed(), 9);  // the approach rate of a catch chart
 }
 
-TEST(OsuReader, HeaderLoadReadsMetadataAndCountsNotes)
-{
+TEST(OsuReader, HeaderLoadReadsMetadataAndCountsNotes) {
     ChartOsu chart;
     ASSERT_EQ(chart.load(fixturePath("osu_mania.osu").c_str(), true), 0);
     EXPECT_EQ(chart.title, "Mania Fixture");
@@ -218,12 +201,11 @@ TEST(OsuReader, HeaderLoadReadsMetadataAndCountsNotes)
     EXPECT_EQ(chart.overallDifficulty(), 8);
 }
 
-TEST(OsuReader, InvalidUtf8TextsAreStoredReadable)
-{
+TEST(OsuReader, InvalidUtf8TextsAreStoredReadable) {
     const std::string text = "osu file format v14\n\n[General]\nAudioFilename: m\xFCsic.mp3\n\n[Metadata]\n"
                              "Title:Caf\xE9\nArtist:\x82\xA0\nCreator:Ma\xEFker\nVersion:Hard \xFF\n\n[Events]\n"
-                             "0,0,\"bg\xE9.jpg\",0,0\n\n[TimingPoints]\n0,500,4,1,0,100,1,0\n\n[HitObjects]\n"
-                             + kTwoCircles + "\n";
+                             "0,0,\"bg\xE9.jpg\",0,0\n\n[TimingPoints]\n0,500,4,1,0,100,1,0\n\n[HitObjects]\n" +
+                             kTwoCircles + "\n";
     ChartOsu chart;
     ASSERT_EQ(chart.load(writeChart("latin.osu", text).c_str(), true), 0);
     EXPECT_EQ(chart.title, "Caf\xEF\xBF\xBD");
@@ -238,8 +220,7 @@ TEST(OsuReader, InvalidUtf8TextsAreStoredReadable)
     EXPECT_EQ(stored.version(), chart.record.version());
 }
 
-TEST(OsuReader, SamplesAndColours)
-{
+TEST(OsuReader, SamplesAndColours) {
     const std::string text = osuText("", "", "0,500,4,2,0,100,1,0", kTwoCircles,
                                      "[Events]\n//Background\n0,0,\"bg.jpg\",0,0\nSample,750,0,\"kick.wav\",70\n"
                                      "5,250,0,\"snare.wav\"\n[Colours]\nCombo1 : 255,128,0\nCombo2 : 9");
@@ -264,8 +245,7 @@ TEST(OsuReader, SamplesAndColours)
     deleteSamples(*list);
 }
 
-TEST(OsuReader, SpeedAndDifficultyRange)
-{
+TEST(OsuReader, SpeedAndDifficultyRange) {
     EXPECT_DOUBLE_EQ(ChartOsu::difficultyRange(5, 1800, 1200, 450), 1200);
     EXPECT_DOUBLE_EQ(ChartOsu::difficultyRange(10, 1800, 1200, 450), 450);
     EXPECT_DOUBLE_EQ(ChartOsu::difficultyRange(0, 1800, 1200, 450), 1800);

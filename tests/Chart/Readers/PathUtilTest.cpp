@@ -5,18 +5,14 @@
 
 #include "Readers/PathUtil.h"
 
-TEST(PathUtilFraction, ApproximatesWithinTheTolerance)
-{
+TEST(PathUtilFraction, ApproximatesWithinTheTolerance) {
     struct Case {
         double x, tolerance;
         double whole, numerator, denominator;
     };
     const Case cases[] = {
-        {0.256, 0.004, 0, 11, 43},
-        {0.7, 0.004, 1, -3, 10},
-        {2.0005, 0.001, 2, 0, 1},
-        {0.25, 0.001, 0, 1, 4},
-        {1.0 / 3, 0.001, 0, 1, 3},
+        {0.256, 0.004, 0, 11, 43}, {0.7, 0.004, 1, -3, 10},   {2.0005, 0.001, 2, 0, 1},
+        {0.25, 0.001, 0, 1, 4},    {1.0 / 3, 0.001, 0, 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
@@ -28,8 +24,7 @@ TEST(PathUtilFraction, ApproximatesWithinTheTolerance)
     }
 }
 
-TEST(PathUtilCurves, LinearPathSkipsRepeatedPoints)
-{
+TEST(PathUtilCurves, LinearPathSkipsRepeatedPoints) {
     std::vector<PathPoint> path;
     EXPECT_EQ(PathUtil::linearPath({{0, 0}, {100, 0}, {100, 0}, {100, 50}}, path), 0);
     ASSERT_EQ(path.size(), 3u);
@@ -37,8 +32,7 @@ TEST(PathUtilCurves, LinearPathSkipsRepeatedPoints)
     EXPECT_EQ(PathUtil::linearPath({{0, 0}}, path), -4);
 }
 
-TEST(PathUtilCurves, BezierOfTwoPointsIsAStraightLine)
-{
+TEST(PathUtilCurves, BezierOfTwoPointsIsAStraightLine) {
     std::vector<PathPoint> path;
     EXPECT_EQ(PathUtil::bezierPath({{0, 0}, {30, 40}}, path, 5), 0);
     ASSERT_EQ(path.size(), 2u);
@@ -48,35 +42,29 @@ TEST(PathUtilCurves, BezierOfTwoPointsIsAStraightLine)
     EXPECT_TRUE(path.empty());
 }
 
-TEST(PathUtilCurves, BezierCurveEndsOnItsLastPoint)
-{
+TEST(PathUtilCurves, BezierCurveEndsOnItsLastPoint) {
     std::vector<PathPoint> path;
     ASSERT_EQ(PathUtil::bezierPath({{0, 0}, {50, 100}, {100, 0}}, path, 5), 0);
     EXPECT_NEAR(path.back().x, 100, 1e-9);
     EXPECT_NEAR(path.back().y, 0, 1e-9);
-    for (size_t i = 1; i < path.size(); ++i)
-        EXPECT_LE(path[i].distance - path[i - 1].distance, 5.0 + 1e-9);
+    for (size_t i = 1; i < path.size(); ++i) EXPECT_LE(path[i].distance - path[i - 1].distance, 5.0 + 1e-9);
 }
 
-TEST(PathUtilCurves, BezierThrowsOnAnEmptyArray)
-{
+TEST(PathUtilCurves, BezierThrowsOnAnEmptyArray) {
     std::vector<PathVec> none;
     EXPECT_THROW(PathUtil::bezier(none, 0.5), std::invalid_argument);
 }
 
-TEST(PathUtilCurves, ArcThroughThreePointsIsAHalfCircle)
-{
+TEST(PathUtilCurves, ArcThroughThreePointsIsAHalfCircle) {
     std::vector<PathPoint> path;
     ASSERT_EQ(PathUtil::arcPath({{0, 0}, {50, 50}, {100, 0}}, path, 5), 0);
     EXPECT_NEAR(path.back().x, 100, 1e-6);
     EXPECT_NEAR(path.back().y, 0, 1e-6);
     EXPECT_NEAR(path.back().distance, 50 * M_PI, 0.1);
-    for (const PathPoint& p : path)
-        EXPECT_NEAR(std::hypot(p.x - 50, p.y), 50, 1e-6);
+    for (const PathPoint& p : path) EXPECT_NEAR(std::hypot(p.x - 50, p.y), 50, 1e-6);
 }
 
-TEST(PathUtilCurves, ArcOfPointsOnOneLine)
-{
+TEST(PathUtilCurves, ArcOfPointsOnOneLine) {
     std::vector<PathPoint> inOrder;
     ASSERT_EQ(PathUtil::arcPath({{0, 0}, {50, 0}, {100, 0}}, inOrder, 5), 0);
     EXPECT_NEAR(inOrder.back().x, 100, 1e-9);
@@ -94,28 +82,24 @@ TEST(PathUtilCurves, ArcOfPointsOnOneLine)
     EXPECT_EQ(PathUtil::arcPath({{0, 0}, {50, 0}}, coincide, 5), -4);
 }
 
-TEST(PathUtilCurves, CatmullPassesThroughEveryControlPoint)
-{
+TEST(PathUtilCurves, CatmullPassesThroughEveryControlPoint) {
     const std::vector<PathVec> controls{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
     std::vector<PathPoint> path;
     ASSERT_EQ(PathUtil::catmullPath(controls, path, 5), 0);
     for (const PathVec& c : controls) {
         bool found = false;
-        for (const PathPoint& p : path)
-            found = found || PathUtil::samePoint({p.x, p.y}, c);
+        for (const PathPoint& p : path) found = found || PathUtil::samePoint({p.x, p.y}, c);
         EXPECT_TRUE(found) << c.x << "," << c.y;
     }
 }
 
-TEST(PathUtilCurves, HugeCurvesAreCutAfterTheStepLimit)
-{
+TEST(PathUtilCurves, HugeCurvesAreCutAfterTheStepLimit) {
     std::vector<PathPoint> path;
     ASSERT_EQ(PathUtil::bezierPath({{0, 0}, {1e9, 1e9}, {2e9, 0}}, path, 5), 0);
     EXPECT_LE(path.size(), 4098u);
 }
 
-TEST(PathUtilVectors, ComplexProducts)
-{
+TEST(PathUtilVectors, ComplexProducts) {
     const PathVec m = PathUtil::multiply({1, 2}, {3, 4});
     EXPECT_DOUBLE_EQ(m.x, -5);
     EXPECT_DOUBLE_EQ(m.y, 10);

@@ -11,13 +11,9 @@
 
 namespace readertest {
 
-std::string fixturePath(const std::string& name)
-{
-    return std::string(VIRETA_FIXTURES) + "/readers/" + name;
-}
+std::string fixturePath(const std::string& name) { return std::string(VIRETA_FIXTURES) + "/readers/" + name; }
 
-std::string writeChart(const std::string& fileName, const std::string& text)
-{
+std::string writeChart(const std::string& fileName, const std::string& text) {
     static int counter = 0;
     const std::string folder = testenv::freshFolder("chart" + std::to_string(++counter));
     const std::string path = folder + fileName;
@@ -25,24 +21,20 @@ std::string writeChart(const std::string& fileName, const std::string& text)
     return path;
 }
 
-std::unique_ptr<VtChart> chartFor(const std::string& path)
-{
+std::unique_ptr<VtChart> chartFor(const std::string& path) {
     registerForeignChartReaders();
     return std::unique_ptr<VtChart>(ChartReaderRegistry::instance().createForPath(path));
 }
 
-std::unique_ptr<VtChart> loadChart(const std::string& path, int subindex, int* code)
-{
+std::unique_ptr<VtChart> loadChart(const std::string& path, int subindex, int* code) {
     std::unique_ptr<VtChart> chart = chartFor(path);
     *code = chart->load(path.c_str(), true);
-    if (*code != 0)
-        return chart;
+    if (*code != 0) return chart;
     if (chart->isMulti()) {
         std::unique_ptr<VtChart> wanted;
         while (VtChart* sub = chart->nextSubChart()) {
             std::unique_ptr<VtChart> owned(sub);
-            if (static_cast<int>(sub->record.subindex()) == subindex)
-                wanted = std::move(owned);
+            if (static_cast<int>(sub->record.subindex()) == subindex) wanted = std::move(owned);
         }
         if (!wanted) {
             *code = -100;
@@ -54,8 +46,7 @@ std::unique_ptr<VtChart> loadChart(const std::string& path, int subindex, int* c
     return chart;
 }
 
-std::vector<NoteRow> rowsOf(VtChart& chart)
-{
+std::vector<NoteRow> rowsOf(VtChart& chart) {
     std::vector<NoteRow> rows;
     for (const HitObject* note : chart.getNotes()) {
         int lane = -1;
@@ -81,14 +72,12 @@ std::vector<NoteRow> rowsOf(VtChart& chart)
     return rows;
 }
 
-std::vector<NoteRow> readExpected(const std::string& path)
-{
+std::vector<NoteRow> readExpected(const std::string& path) {
     std::ifstream in(path);
     std::vector<NoteRow> rows;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
         NoteRow row;
         fields >> row.start >> row.end >> row.lane >> row.kind;
@@ -98,16 +87,13 @@ std::vector<NoteRow> readExpected(const std::string& path)
     return rows;
 }
 
-std::ostream& operator<<(std::ostream& out, const NoteRow& row)
-{
+std::ostream& operator<<(std::ostream& out, const NoteRow& row) {
     return out << row.start << " " << row.end << " " << row.lane << " " << row.kind;
 }
 
-std::string describe(const std::vector<NoteRow>& rows)
-{
+std::string describe(const std::vector<NoteRow>& rows) {
     std::ostringstream out;
-    for (const NoteRow& r : rows)
-        out << r << "\n";
+    for (const NoteRow& r : rows) out << r << "\n";
     return out.str();
 }
 

@@ -29,8 +29,7 @@ struct NoteRow {
     int lane;
     std::string kind;
     bool operator==(const NoteRow&) const = default;
-    bool operator<(const NoteRow& o) const
-    {
+    bool operator<(const NoteRow& o) const {
         return std::tie(start, lane, end, kind) < std::tie(o.start, o.lane, o.end, o.kind);
     }
 };

@@ -2,8 +2,7 @@
 
 #include "Readers/ReaderText.h"
 
-TEST(ReaderTextUtf8, StrayBytesBecomeReplacementCharacters)
-{
+TEST(ReaderTextUtf8, StrayBytesBecomeReplacementCharacters) {
     const std::string bad = "\xEF\xBF\xBD";
     struct Case {
         const char* name;

@@ -17,8 +17,7 @@ struct SubChart {
     unsigned notes;
 };
 
-std::vector<SubChart> headerLoad(const std::string& path, int* code)
-{
+std::vector<SubChart> headerLoad(const std::string& path, int* code) {
     ChartSM chart;
     *code = chart.load(path.c_str(), true);
     std::vector<SubChart> subs;
@@ -31,8 +30,7 @@ std::vector<SubChart> headerLoad(const std::string& path, int* code)
 
 }  // namespace
 
-TEST(StepManiaReader, EveryBlockWithNotesIsASubChart)
-{
+TEST(StepManiaReader, EveryBlockWithNotesIsASubChart) {
     int code;
     const auto subs = headerLoad(fixturePath("sm_multi.sm"), &code);
     ASSERT_EQ(code, 0);
@@ -46,8 +44,7 @@ TEST(StepManiaReader, EveryBlockWithNotesIsASubChart)
     EXPECT_EQ(subs[1].version, "Crazy");
 }
 
-TEST(StepManiaReader, SubChartsShareTheFileButNotTheirKeys)
-{
+TEST(StepManiaReader, SubChartsShareTheFileButNotTheirKeys) {
     ChartSM chart;
     ASSERT_EQ(chart.load(fixturePath("sm_multi.sm").c_str(), true), 0);
     std::unique_ptr<VtChart> a(chart.nextSubChart()), b(chart.nextSubChart());
@@ -59,8 +56,7 @@ TEST(StepManiaReader, SubChartsShareTheFileButNotTheirKeys)
     EXPECT_EQ(a->title, "Multi Fixture");
 }
 
-TEST(StepManiaReader, HeaderRecordOfTheFixture)
-{
+TEST(StepManiaReader, HeaderRecordOfTheFixture) {
     ChartSM chart;
     ASSERT_EQ(chart.load(fixturePath("sm_basic.sm").c_str(), true), 0);
     std::unique_ptr<VtChart> sub(chart.nextSubChart());
@@ -76,20 +72,17 @@ TEST(StepManiaReader, HeaderRecordOfTheFixture)
     EXPECT_FLOAT_EQ(sub->record.maxbpm(), 240);
 }
 
-TEST(StepManiaReader, Timeline)
-{
+TEST(StepManiaReader, Timeline) {
     struct Case {
         std::string statements;
         double beat;
         double ms;
     };
     const Case cases[] = {
-        {"#OFFSET:-0.5;#BPMS:0=120;", 0, 500},
-        {"#OFFSET:-0.5;#BPMS:0=120;", 4, 2500},
+        {"#OFFSET:-0.5;#BPMS:0=120;", 0, 500},        {"#OFFSET:-0.5;#BPMS:0=120;", 4, 2500},
         {"#BPMS:0=120,4=240;#STOPS:2=1.5;", 2, 2500},  // a note on a stop lies at its end
-        {"#BPMS:0=120,4=240;#STOPS:2=1.5;", 4, 3500},
-        {"#BPMS:0=120,4=240;#STOPS:2=1.5;", 6, 4000},
-        {"#BPMS:0=120,2=0,3=-60;", 4, 2000},          // tempos of zero or less are ignored
+        {"#BPMS:0=120,4=240;#STOPS:2=1.5;", 4, 3500}, {"#BPMS:0=120,4=240;#STOPS:2=1.5;", 6, 4000},
+        {"#BPMS:0=120,2=0,3=-60;", 4, 2000},  // tempos of zero or less are ignored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statements + " beat " + std::to_string(c.beat));
@@ -98,8 +91,7 @@ TEST(StepManiaReader, Timeline)
         const int row = static_cast<int>((c.beat - measure * 4) * 12);
         std::string data;
         for (int m = 0; m <= measure; ++m) {
-            for (int r = 0; r < 48; ++r)
-                data += (m == measure && r == row) ? "1000" : "0000";
+            for (int r = 0; r < 48; ++r) data += (m == measure && r == row) ? "1000" : "0000";
             data += m == measure ? ";" : ",";
         }
         const std::string path = writeChart("t.sm", c.statements + "#NOTES:dance-single:d:Easy:1::" + data);
@@ -111,8 +103,7 @@ TEST(StepManiaReader, Timeline)
     }
 }
 
-TEST(StepManiaReader, NoteRows)
-{
+TEST(StepManiaReader, NoteRows) {
     struct Case {
         std::string data;
         std::vector<NoteRow> notes;
@@ -123,32 +114,31 @@ TEST(StepManiaReader, NoteRows)
         {"2000,0000,3000", {{0, 4000, 0, "hold"}}},
         {"2000,2000,3000", {{0, 4000, 0, "hold"}}},  // the second head is ignored
         {"4000L000,3000", {{0, 2000, 0, "hold"}, {1000, 1000, 0, "tap"}}},
-        {"0200", {{0, 0, 1, "tap"}}},                // a head without a tail
+        {"0200", {{0, 0, 1, "tap"}}},  // a head without a tail
         {"1000 1000", {{0, 0, 0, "tap"}, {2000, 2000, 0, "tap"}}},
         {"1000,,1000", {{0, 0, 0, "tap"}, {2000, 2000, 0, "tap"}}},
-        {"100000", {{0, 0, 0, "tap"}}},              // only whole rows are read
+        {"100000", {{0, 0, 0, "tap"}}},  // only whole rows are read
         {"1000000000001000", {{0, 0, 0, "tap"}, {1500, 1500, 0, "tap"}}},
         {"100000001000", {{0, 0, 0, "tap"}, {1333, 1333, 0, "tap"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
-        const std::string path = writeChart("r.sm", "#BPMS:0=120;#NOTES:dance-single:d:Easy:1::1000,0000,0000,0000," + c.data + ";");
+        const std::string path =
+            writeChart("r.sm", "#BPMS:0=120;#NOTES:dance-single:d:Easy:1::1000,0000,0000,0000," + c.data + ";");
         int code;
         auto chart = loadChart(path, 0, &code);
         ASSERT_EQ(code, 0);
         // The first measure holds a marker tap at 0 ms; the case starts at measure 4 (8000 ms).
         std::vector<NoteRow> shifted;
         for (NoteRow row : rowsOf(*chart)) {
-            if (row.start == 0 && row.lane == 0 && row.kind == "tap" && shifted.empty() && row.end == 0)
-                continue;
+            if (row.start == 0 && row.lane == 0 && row.kind == "tap" && shifted.empty() && row.end == 0) continue;
             shifted.push_back({row.start - 8000, row.end - 8000, row.lane, row.kind});
         }
         EXPECT_EQ(shifted, c.notes);
     }
 }
 
-TEST(StepManiaReader, PositionsCountBeatsWithinTheMeasure)
-{
+TEST(StepManiaReader, PositionsCountBeatsWithinTheMeasure) {
     const std::string path = writeChart("p.sm", "#BPMS:0=120;#NOTES:dance-single:d:Easy:1::0000,1000000000000000;");
     int code;
     auto chart = loadChart(path, 0, &code);
@@ -160,10 +150,9 @@ TEST(StepManiaReader, PositionsCountBeatsWithinTheMeasure)
     EXPECT_EQ(start.time, 2000);
 }
 
-TEST(StepManiaReader, StatementsAndComments)
-{
-    const std::string path = writeChart("c.sm",
-        "#TITLE:a;#DISPLAYBPM:150;#BPMS:0=120;\n#NOTES:dance-single:d:Easy:1::\n// 1111 ignored\n1000;");
+TEST(StepManiaReader, StatementsAndComments) {
+    const std::string path = writeChart(
+        "c.sm", "#TITLE:a;#DISPLAYBPM:150;#BPMS:0=120;\n#NOTES:dance-single:d:Easy:1::\n// 1111 ignored\n1000;");
     ChartSM chart;
     ASSERT_EQ(chart.load(path.c_str(), true), 0);
     std::unique_ptr<VtChart> sub(chart.nextSubChart());
@@ -173,8 +162,7 @@ TEST(StepManiaReader, StatementsAndComments)
     EXPECT_EQ(ChartSM::stripValue("a\t//x\ny\r\n z"), "ay z");
 }
 
-TEST(StepManiaReader, WithoutATempoTheLoadFails)
-{
+TEST(StepManiaReader, WithoutATempoTheLoadFails) {
     for (const char* text : {"#NOTES:dance-single:d:Easy:1::1000;", "#BPMS:0=0;#NOTES:dance-single:d:Easy:1::1000;"}) {
         SCOPED_TRACE(text);
         ChartSM chart;
@@ -183,8 +171,7 @@ TEST(StepManiaReader, WithoutATempoTheLoadFails)
     }
 }
 
-TEST(StepManiaReader, MusicSample)
-{
+TEST(StepManiaReader, MusicSample) {
     ChartSM chart;
     ASSERT_EQ(chart.load(fixturePath("sm_basic.sm").c_str(), true), 0);
     auto samples = chart.loadSamples();

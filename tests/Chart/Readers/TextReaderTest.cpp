@@ -9,30 +9,22 @@
 namespace {
 
 std::vector<std::string> readAll(const std::string& bytes, bool preferUtf8, char delimiter = '\n',
-                                 std::string* chosen = nullptr)
-{
+                                 std::string* chosen = nullptr) {
     std::istringstream in(bytes);
     TextReader reader(&in);
     std::vector<std::string> lines;
-    if (!reader.detectEncoding(preferUtf8, 65536))
-        return lines;
-    if (chosen)
-        *chosen = reader.getCandidates().front().encoding;
+    if (!reader.detectEncoding(preferUtf8, 65536)) return lines;
+    if (chosen) *chosen = reader.getCandidates().front().encoding;
     std::string line;
-    while (reader.readLine(line, delimiter))
-        lines.push_back(line);
+    while (reader.readLine(line, delimiter)) lines.push_back(line);
     return lines;
 }
 
-const unsigned char* bytesOf(const std::string& s)
-{
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
+const unsigned char* bytesOf(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 }  // namespace
 
-TEST(TextReaderScores, FollowTheirRules)
-{
+TEST(TextReaderScores, FollowTheirRules) {
     struct Case {
         std::string bytes;
         int utf8, gbk, sjis;
@@ -40,13 +32,13 @@ TEST(TextReaderScores, FollowTheirRules)
     const Case cases[] = {
         {"", 4, 3, 1},
         {"#TITLE abc", 4, 3, 1},
-        {"\xE4\xB8\x80", 10, 6, -1},        // last byte completes a sequence: counted twice
+        {"\xE4\xB8\x80", 10, 6, -1},  // last byte completes a sequence: counted twice
         {"\xE4\xB8\x80x", 7, 6, -1},
-        {"\xB0\xA1", -1, 13, 3},               // GB2312 hanzi row
-        {"\x82\xA0", -1, 5, 11},                // hiragana in Shift_JIS
-        {std::string("a\0", 2), -1, -1, -1},   // a NUL byte is never text
-        {"\xE4\xB8", 4, 5, 3},                 // cut inside a character at the end of the sample
-        {"\xC3\xA9", 8, 13, 3},                 // e acute in UTF-8
+        {"\xB0\xA1", -1, 13, 3},              // GB2312 hanzi row
+        {"\x82\xA0", -1, 5, 11},              // hiragana in Shift_JIS
+        {std::string("a\0", 2), -1, -1, -1},  // a NUL byte is never text
+        {"\xE4\xB8", 4, 5, 3},                // cut inside a character at the end of the sample
+        {"\xC3\xA9", 8, 13, 3},               // e acute in UTF-8
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -56,14 +48,13 @@ TEST(TextReaderScores, FollowTheirRules)
     }
 }
 
-TEST(TextReaderScores, ByteOrderMarkAddsHalfTheSample)
-{
-    const std::string s = "\xEF\xBB\xBF" "abcde";
+TEST(TextReaderScores, ByteOrderMarkAddsHalfTheSample) {
+    const std::string s = "\xEF\xBB\xBF"
+                          "abcde";
     EXPECT_EQ(TextReader::scoreUtf8(bytesOf(s), s.size()), 4 + 4 + 3);
 }
 
-TEST(TextReaderDetect, PicksTheEncodingAndConverts)
-{
+TEST(TextReaderDetect, PicksTheEncodingAndConverts) {
     struct Case {
         std::string bytes;
         bool preferUtf8;
@@ -73,12 +64,13 @@ TEST(TextReaderDetect, PicksTheEncodingAndConverts)
     const Case cases[] = {
         {"#TITLE plain\n", false, "UTF-8", "#TITLE plain"},
         {"\xEF\xBB\xBF#TITLE bom\n", false, "UTF-8", "#TITLE bom"},
-        {"#TITLE \xC4\xE3\xBA\xC3\n", false, "GBK", "#TITLE \xE4\xBD\xA0\xE5\xA5\xBD"},          // 你好
+        {"#TITLE \xC4\xE3\xBA\xC3\n", false, "GBK", "#TITLE \xE4\xBD\xA0\xE5\xA5\xBD"},        // 你好
         {"#TITLE \x82\xA0\x82\xA2\n", false, "Shift_JIS", "#TITLE \xE3\x81\x82\xE3\x81\x84"},  // あい
         {"#TITLE \x87\x40\n", false, "Shift_JIS", "#TITLE \xE2\x91\xA0"},                      // ① (NEC row)
         {"#TITLE \x5C\n", false, "UTF-8", "#TITLE \\"},
         // Accented Latin text in UTF-8 stays UTF-8 even without the preference.
-        {"#TITLE Caf\xC3\xA9 \xC3\xA0 la cr\xC3\xA8me\n", false, "UTF-8", "#TITLE Caf\xC3\xA9 \xC3\xA0 la cr\xC3\xA8me"},
+        {"#TITLE Caf\xC3\xA9 \xC3\xA0 la cr\xC3\xA8me\n", false, "UTF-8",
+         "#TITLE Caf\xC3\xA9 \xC3\xA0 la cr\xC3\xA8me"},
         {"#TITLE:\xE4\xBD\xA0;", true, "UTF-8", "#TITLE:\xE4\xBD\xA0"},
     };
     for (const Case& c : cases) {
@@ -91,8 +83,7 @@ TEST(TextReaderDetect, PicksTheEncodingAndConverts)
     }
 }
 
-TEST(TextReaderDetect, PreferUtf8KeepsOnlyTheUtf8Candidate)
-{
+TEST(TextReaderDetect, PreferUtf8KeepsOnlyTheUtf8Candidate) {
     std::istringstream in("\xC4\xE3\xBA\xC3");  // invalid UTF-8: the others are scored
     TextReader reader(&in);
     ASSERT_TRUE(reader.detectEncoding(true, 65536));
@@ -103,8 +94,7 @@ TEST(TextReaderDetect, PreferUtf8KeepsOnlyTheUtf8Candidate)
     EXPECT_EQ(plain.getCandidates().size(), 1u);
 }
 
-TEST(TextReaderDetect, RejectsWhatCannotBeRead)
-{
+TEST(TextReaderDetect, RejectsWhatCannotBeRead) {
     std::istringstream empty("");
     TextReader reader(&empty);
     EXPECT_FALSE(reader.detectEncoding(false, 65536));
@@ -123,8 +113,7 @@ TEST(TextReaderDetect, RejectsWhatCannotBeRead)
     EXPECT_FALSE(unbound.readLine(line, '\n'));
 }
 
-TEST(TextReaderLines, KeepCarriageReturnsAndLongLines)
-{
+TEST(TextReaderLines, KeepCarriageReturnsAndLongLines) {
     const std::string longLine(100000, 'x');
     const auto lines = readAll("a\r\nb\r\n" + longLine + "\nlast", false);
     ASSERT_EQ(lines.size(), 4u);
@@ -134,16 +123,14 @@ TEST(TextReaderLines, KeepCarriageReturnsAndLongLines)
     EXPECT_EQ(lines[3], "last");
 }
 
-TEST(TextReaderLines, ReplaceSequencesTheEncodingRejectsAndGoOn)
-{
+TEST(TextReaderLines, ReplaceSequencesTheEncodingRejectsAndGoOn) {
     // The sample (the first 64 KB) decides the encoding; the bad bytes come after it.
     struct Case {
         std::string sample, encoding, bad, converted;
     };
     const std::string utf8Sample = std::string(70000, 'a');
     std::string gbkSample;
-    for (int i = 0; i < 40000; ++i)
-        gbkSample += "\xC4\xE3";  // 你
+    for (int i = 0; i < 40000; ++i) gbkSample += "\xC4\xE3";  // 你
     const std::string replacement = "\xEF\xBF\xBD";
     const Case cases[] = {
         {utf8Sample, "UTF-8", "bad\x80", "bad" + replacement},
@@ -164,8 +151,7 @@ TEST(TextReaderLines, ReplaceSequencesTheEncodingRejectsAndGoOn)
     }
 }
 
-TEST(TextReaderLines, DetectionStartsAtTheCurrentPosition)
-{
+TEST(TextReaderLines, DetectionStartsAtTheCurrentPosition) {
     std::istringstream in("skip\nkeep\n");
     std::string first;
     std::getline(in, first);
@@ -176,8 +162,7 @@ TEST(TextReaderLines, DetectionStartsAtTheCurrentPosition)
     EXPECT_EQ(line, "keep");
 }
 
-TEST(TextReaderLines, MovedReaderKeepsReading)
-{
+TEST(TextReaderLines, MovedReaderKeepsReading) {
     std::istringstream in("one\ntwo\n");
     TextReader a(&in);
     ASSERT_TRUE(a.detectEncoding(false, 65536));

@@ -7,20 +7,17 @@ using namespace readertest;
 
 namespace {
 
-std::string course(const std::string& header, const std::string& body)
-{
+std::string course(const std::string& header, const std::string& body) {
     return header + "\n#START\n" + body + "\n#END\n";
 }
 
-std::unique_ptr<VtChart> loadCourse(const std::string& text, int subindex, int* code)
-{
+std::unique_ptr<VtChart> loadCourse(const std::string& text, int subindex, int* code) {
     return loadChart(writeChart("c.tja", text), subindex, code);
 }
 
 }  // namespace
 
-TEST(TjaReader, ClockOfACourse)
-{
+TEST(TjaReader, ClockOfACourse) {
     struct Case {
         const char* name;
         std::string text;
@@ -29,18 +26,26 @@ TEST(TjaReader, ClockOfACourse)
     };
     const std::string head = "BPM:120\nOFFSET:-1.5";
     const Case cases[] = {
-        {"two measures", course(head, "1010,\n1010,"),
-         {{1500, 1500, 1, "tap"}, {2500, 2500, 1, "tap"}, {3500, 3500, 1, "tap"}, {4500, 4500, 1, "tap"}}, 5500},
+        {"two measures",
+         course(head, "1010,\n1010,"),
+         {{1500, 1500, 1, "tap"}, {2500, 2500, 1, "tap"}, {3500, 3500, 1, "tap"}, {4500, 4500, 1, "tap"}},
+         5500},
         {"two positions", course(head, "11,"), {{1500, 1500, 1, "tap"}, {2500, 2500, 1, "tap"}}, 3500},
-        {"tempo change inside a measure", course(head, "11\n#BPMCHANGE 240\n11,"),
-         {{1500, 1500, 1, "tap"}, {2000, 2000, 1, "tap"}, {2500, 2500, 1, "tap"}, {2750, 2750, 1, "tap"}}, 3000},
+        {"tempo change inside a measure",
+         course(head, "11\n#BPMCHANGE 240\n11,"),
+         {{1500, 1500, 1, "tap"}, {2000, 2000, 1, "tap"}, {2500, 2500, 1, "tap"}, {2750, 2750, 1, "tap"}},
+         3000},
         {"three-four", course(head, "#MEASURE 3/4\n1,\n1,"), {{1500, 1500, 1, "tap"}, {3000, 3000, 1, "tap"}}, 4500},
-        {"empty measure", course(head, "1,\n#DELAY 0.5\n,\n2,"),
-         {{1500, 1500, 1, "tap"}, {6000, 6000, 2, "tap"}}, 8000},
+        {"empty measure",
+         course(head, "1,\n#DELAY 0.5\n,\n2,"),
+         {{1500, 1500, 1, "tap"}, {6000, 6000, 2, "tap"}},
+         8000},
         {"roll", course(head, "5000000080,"), {{1500, 3100, 5, "roll"}}, 3500},
         {"balloon", course("BALLOON:20\n" + head, "7000000080,"), {{1500, 3100, 7, "spinner"}}, 3500},
         {"letters hold positions", course(head, "1A0,"), {{1500, 1500, 1, "tap"}}, 3500},
-        {"tempo of zero ignored", course(head, "#BPMCHANGE 0\n11,"), {{1500, 1500, 1, "tap"}, {2500, 2500, 1, "tap"}},
+        {"tempo of zero ignored",
+         course(head, "#BPMCHANGE 0\n11,"),
+         {{1500, 1500, 1, "tap"}, {2500, 2500, 1, "tap"}},
          3500},
     };
     for (const Case& c : cases) {
@@ -53,8 +58,7 @@ TEST(TjaReader, ClockOfACourse)
     }
 }
 
-TEST(TjaReader, RollsAndBalloonsCountTheirHits)
-{
+TEST(TjaReader, RollsAndBalloonsCountTheirHits) {
     int code;
     auto roll = loadCourse(course("BPM:120\nOFFSET:0", "5000000080,"), 0, &code);
     ASSERT_EQ(code, 0);
@@ -64,13 +68,11 @@ TEST(TjaReader, RollsAndBalloonsCountTheirHits)
     auto balloon = loadCourse(course("BPM:120\nOFFSET:0\nBALLOON:20,0", "7000000080,\n7,\n7,"), 0, &code);
     ASSERT_EQ(code, 0);
     std::vector<int> hits;
-    for (const HitObject* note : balloon->getNotes())
-        hits.push_back(static_cast<const HitObjectTaiko*>(note)->hits);
+    for (const HitObject* note : balloon->getNotes()) hits.push_back(static_cast<const HitObjectTaiko*>(note)->hits);
     EXPECT_EQ(hits, (std::vector<int>{20, 1, 5}));  // a count of 0 reads as 1, then the default
 }
 
-TEST(TjaReader, TempoSectionsFollowTheCommands)
-{
+TEST(TjaReader, TempoSectionsFollowTheCommands) {
     int code;
     auto chart = loadChart(fixturePath("tja_basic.tja"), 0, &code);
     ASSERT_EQ(code, 0);
@@ -81,19 +83,17 @@ TEST(TjaReader, TempoSectionsFollowTheCommands)
         sections.emplace_back(t->start, t->msPerBeat, t->multiplier, t->beat, t->signature, taiko->barLine);
     }
     const std::vector<std::tuple<double, double, double, int, float, bool>> expected{
-        {1500, 500, 1, 0, 4, true},   {3500, 125, 2, 1, 3, true},   {4250, 250, 2, 2, 4, true},
-        {8250, 250, 2, 4, 4, true},   {10250, 250, 2, 5, 4, true},
+        {1500, 500, 1, 0, 4, true}, {3500, 125, 2, 1, 3, true},  {4250, 250, 2, 2, 4, true},
+        {8250, 250, 2, 4, 4, true}, {10250, 250, 2, 5, 4, true},
     };
     EXPECT_EQ(sections, expected);
 }
 
-TEST(TjaReader, CoursesBecomeSubCharts)
-{
+TEST(TjaReader, CoursesBecomeSubCharts) {
     ChartTJA chart;
     ASSERT_EQ(chart.load(fixturePath("tja_basic.tja").c_str(), true), 0);
     std::vector<std::unique_ptr<VtChart>> subs;
-    while (VtChart* sub = chart.nextSubChart())
-        subs.emplace_back(sub);
+    while (VtChart* sub = chart.nextSubChart()) subs.emplace_back(sub);
     ASSERT_EQ(subs.size(), 2u);
     EXPECT_EQ(subs[0]->record.subindex(), 0u);
     EXPECT_EQ(subs[0]->record.version(), "Oni Lv.9");
@@ -120,8 +120,7 @@ TEST(TjaReader, CoursesBecomeSubCharts)
     deleteSamples(*samples);
 }
 
-TEST(TjaReader, HeaderValues)
-{
+TEST(TjaReader, HeaderValues) {
     struct Case {
         std::string header;
         std::string title, version;
@@ -143,22 +142,24 @@ TEST(TjaReader, HeaderValues)
     }
 }
 
-TEST(TjaReader, BranchesRunSideBySide)
-{
+TEST(TjaReader, BranchesRunSideBySide) {
     struct Case {
         const char* name;
         std::string body;
         std::vector<NoteRow> notes;
     };
     const Case cases[] = {
-        {"master last", "#BRANCHSTART p,50,80\n#N\n1,\n#E\n2,\n#H\n3,\n#M\n4,\n#BRANCHEND\n1,",
+        {"master last",
+         "#BRANCHSTART p,50,80\n#N\n1,\n#E\n2,\n#H\n3,\n#M\n4,\n#BRANCHEND\n1,",
          {{0, 0, 4, "tap"}, {2000, 2000, 1, "tap"}}},
-        {"master first, the course goes on from its end", "#BRANCHSTART p,50,80\n#M\n4,\n#N\n1,\n1,\n#BRANCHEND\n2,",
+        {"master first, the course goes on from its end",
+         "#BRANCHSTART p,50,80\n#M\n4,\n#N\n1,\n1,\n#BRANCHEND\n2,",
          {{0, 0, 4, "tap"}, {2000, 2000, 2, "tap"}}},
         {"a tempo change in another branch stays there",
          "#BRANCHSTART p,1,2\n#N\n#BPMCHANGE 60\n1,\n#M\n11,\n#BRANCHEND\n1,",
          {{0, 0, 1, "tap"}, {1000, 1000, 1, "tap"}, {2000, 2000, 1, "tap"}}},
-        {"a new section without an end", "#BRANCHSTART p,1,2\n#N\n1,\n#M\n3,\n#BRANCHSTART p,1,2\n#M\n4,\n#N\n1,",
+        {"a new section without an end",
+         "#BRANCHSTART p,1,2\n#N\n1,\n#M\n3,\n#BRANCHSTART p,1,2\n#M\n4,\n#N\n1,",
          {{0, 0, 3, "tap"}, {2000, 2000, 4, "tap"}}},
     };
     for (const Case& c : cases) {
@@ -170,8 +171,7 @@ TEST(TjaReader, BranchesRunSideBySide)
     }
 }
 
-TEST(TjaReader, CommandsOfRealFilesAreTaken)
-{
+TEST(TjaReader, CommandsOfRealFilesAreTaken) {
     const std::string header = "BPM:120\nOFFSET:0\nSTYLE:Double";
     const std::string body = "#BMSCROLL\n#LYRIC first words\n#SECTION\n#LEVELHOLD\n#BARLINEOFF\n1,\n"
                              "#DELAY 0.5\n#BARLINEON\n#HBSCROLL\n#SENOTECHANGE 3\n#JPOSSCROLL 1 0 1\n2,";
@@ -179,8 +179,7 @@ TEST(TjaReader, CommandsOfRealFilesAreTaken)
     ChartTJA chart;
     ASSERT_EQ(chart.load(writeChart("double.tja", text).c_str(), true), 0);
     std::vector<std::unique_ptr<VtChart>> subs;
-    while (VtChart* sub = chart.nextSubChart())
-        subs.emplace_back(sub);
+    while (VtChart* sub = chart.nextSubChart()) subs.emplace_back(sub);
     ASSERT_EQ(subs.size(), 2u);
 
     int code;
@@ -192,8 +191,7 @@ TEST(TjaReader, CommandsOfRealFilesAreTaken)
     EXPECT_EQ(rowsOf(*second), (std::vector<NoteRow>{{0, 0, 1, "tap"}}));
 }
 
-TEST(TjaReader, LoadCodes)
-{
+TEST(TjaReader, LoadCodes) {
     struct Case {
         const char* name;
         std::string text;
@@ -212,7 +210,6 @@ TEST(TjaReader, LoadCodes)
         SCOPED_TRACE(c.name);
         ChartTJA chart;
         EXPECT_EQ(chart.load(writeChart("f.tja", c.text).c_str(), true), c.code);
-        if (c.code == 0)
-            EXPECT_EQ(chart.nextSubChart(), nullptr);
+        if (c.code == 0) EXPECT_EQ(chart.nextSubChart(), nullptr);
     }
 }

@@ -82,8 +82,7 @@ protected:
     }
 
     static bool near(const cocos2d::Color4B& a, const cocos2d::Color4B& b, int tolerance = 3) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-               std::abs(a.b - b.b) <= tolerance;
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
     }
 
     static inline GLFWwindow* window = nullptr;
@@ -97,6 +96,5 @@ inline std::ostream& operator<<(std::ostream& out, const Color4B& c) {
 }
 }  // namespace cocos2d
 
-#define EXPECT_COLOUR(x, y, colour)                                                              \
-    EXPECT_TRUE(near(at(x, y), colour)) << "at (" << (x) << ", " << (y) << "): " << at(x, y) \
-                                         << " expected " << (colour)
+#define EXPECT_COLOUR(x, y, colour)                                                                                    \
+    EXPECT_TRUE(near(at(x, y), colour)) << "at (" << (x) << ", " << (y) << "): " << at(x, y) << " expected " << (colour)

@@ -235,8 +235,8 @@ TEST_F(SceneCapture, OversizedTextureDrawsAPlaceholder) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
     std::vector<unsigned char> row(static_cast<size_t>(limit + 1) * 4, 255);
     auto* texture = new Texture2D();
-    ASSERT_TRUE(texture->initWithData(row.data(), static_cast<ptrdiff_t>(row.size()),
-                                      Texture2D::PixelFormat::RGBA8888, limit + 1, 1, Size(limit + 1, 1)));
+    ASSERT_TRUE(texture->initWithData(row.data(), static_cast<ptrdiff_t>(row.size()), Texture2D::PixelFormat::RGBA8888,
+                                      limit + 1, 1, Size(limit + 1, 1)));
     Sprite* s = Sprite::createWithTexture(texture, Rect(0, 0, limit + 1, 1));
     texture->release();
     s->setScale(40.0f / (limit + 1), 40.0f);
@@ -325,7 +325,8 @@ TEST_F(SceneCapture, CustomCommandDrawsClientArrays) {
                 program->setUniformsForBuiltins(renderer->getProjection(), command.getModelView());
                 GL::blendFunc(GL_ONE, GL_ZERO);
                 const float positions[] = {0, 0, 40, 0, 0, 40, 40, 40};
-                const unsigned char colours[] = {255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255};
+                const unsigned char colours[] = {255, 0, 255, 255, 255, 0, 255, 255,
+                                                 255, 0, 255, 255, 255, 0, 255, 255};
                 GL::drawClientArrays(GL_TRIANGLE_STRIP, 4,
                                      {{GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, positions},
                                       {GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colours}});

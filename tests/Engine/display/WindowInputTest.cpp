@@ -30,8 +30,8 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY") || std::system("command -v xdotool > /dev/null 2>&1") != 0)
             GTEST_SKIP() << "no display or no xdotool";
-        std::string lockPath = testenv::root().substr(0, testenv::root().rfind('/')) + "/vireta-xinput" +
-                               std::getenv("DISPLAY") + ".lock";
+        std::string lockPath =
+            testenv::root().substr(0, testenv::root().rfind('/')) + "/vireta-xinput" + std::getenv("DISPLAY") + ".lock";
         lockFd = open(lockPath.c_str(), O_CREAT | O_RDWR, 0600);
         ASSERT_GE(lockFd, 0) << lockPath;
         ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
@@ -96,9 +96,7 @@ protected:
         return {};
     }
 
-    void xdotool(const std::string& args) {
-        ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
-    }
+    void xdotool(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args; }
 
     // Polls window events until done() or the time is up.
     void pump(const std::function<bool()>& done, double seconds = 2.0) {
