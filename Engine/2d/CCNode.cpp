@@ -438,12 +438,15 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     return flags;
 }
 
-void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+bool Node::beginVisit() {
     // The node's own timeline may show it before the visibility test.
     if (_animationGroup && g_groupHooks.applyVisibility) g_groupHooks.applyVisibility(_animationGroup);
-    if (!_visible) return;
+    if (!_visible) return false;
     if (_animationGroup && g_groupHooks.updateAnimationGroup) g_groupHooks.updateAnimationGroup(_animationGroup);
-    uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    return true;
+}
+
+void Node::visitChildrenAndDraw(Renderer* renderer, uint32_t flags) {
     sortAllChildren();
     size_t i = 0;
     for (; i < _children.size(); ++i) {
@@ -453,6 +456,11 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     }
     draw(renderer, _modelViewTransform, flags);
     for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
+}
+
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!beginVisit()) return;
+    visitChildrenAndDraw(renderer, processParentFlags(parentTransform, parentFlags));
 }
 
 void Node::visit() { visit(Director::getInstance()->getRenderer(), Mat4::IDENTITY, FLAGS_TRANSFORM_DIRTY); }

@@ -274,6 +274,12 @@ public:
 protected:
     // Updates _modelViewTransform when this node or its parent moved; returns the flags for the children.
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+    // The steps every visit takes first: the timeline may show or hide the
+    // node, a hidden node stops there, a visible one has its due animations
+    // applied. Returns whether the node is to be drawn.
+    bool beginVisit();
+    // Children with negative z, this node's draw(), then the other children.
+    void visitChildrenAndDraw(Renderer* renderer, uint32_t flags);
     // Hook for nodes whose drawn colour depends on the displayed opacity and colour.
     virtual void updateColor() {}
     void insertChild(Node* child, int z);

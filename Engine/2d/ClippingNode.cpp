@@ -45,10 +45,8 @@ ClippingNode::ClippingNode() {
 }
 
 ClippingNode::~ClippingNode() {
-    if (_stencil) {
-        _stencil->onExit();
-        _stencil->release();
-    }
+    // A running clipping node is never freed: onExit already took the stencil out.
+    CC_SAFE_RELEASE(_stencil);
     CC_SAFE_RELEASE(_alphaTestState);
 }
 
@@ -69,18 +67,24 @@ void ClippingNode::setStencil(Node* stencil) {
     }
     _stencil = stencil;
     if (_stencil && _running) _stencil->onEnter();
-    if (_stencil && _alphaThreshold < 1.0f) useProgramState(_stencil, _alphaTestState);
+    if (_stencil && _alphaTestState && _alphaThreshold < 1.0f) useProgramState(_stencil, _alphaTestState);
 }
 
 void ClippingNode::setAlphaThreshold(float alphaThreshold) {
     _alphaThreshold = alphaThreshold;
-    if (alphaThreshold >= 1.0f) return;
+    if (alphaThreshold < 1.0f) applyAlphaThreshold();
+}
+
+void ClippingNode::applyAlphaThreshold() {
     if (!_alphaTestState) {
+        // The program exists once a drawing context made the built-in programs; until then
+        // the threshold is kept and applied on the first visit that finds it.
         _alphaTestState = GLProgramState::create(
             GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV));
-        CC_SAFE_RETAIN(_alphaTestState);
+        if (!_alphaTestState) return;
+        _alphaTestState->retain();
     }
-    _alphaTestState->setUniformFloat(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE, alphaThreshold);
+    _alphaTestState->setUniformFloat(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE, _alphaThreshold);
     if (_stencil) useProgramState(_stencil, _alphaTestState);
 }
 
@@ -95,13 +99,14 @@ void ClippingNode::onExit() {
 }
 
 void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    if (!_visible) return;
+    if (!beginVisit()) return;
+    uint32_t flags = processParentFlags(parentTransform, parentFlags);
     if (!_stencil || !_stencil->isVisible()) {
         // Nothing is inside an empty stencil; everything is outside it.
-        if (_inverted) Node::visit(renderer, parentTransform, parentFlags);
+        if (_inverted) visitChildrenAndDraw(renderer, flags);
         return;
     }
-    uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    if (_alphaThreshold < 1.0f && !_alphaTestState) applyAlphaThreshold();
     _groupCommand.init(renderer, _globalZOrder);
     renderer->addCommand(&_groupCommand);
     renderer->pushGroup(_groupCommand.getRenderQueueID());
@@ -110,7 +115,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     _stencil->visit(renderer, _modelViewTransform, flags);
     _afterDrawStencilCommand.init(_globalZOrder);
     renderer->addCommand(&_afterDrawStencilCommand);
-    Node::visit(renderer, parentTransform, flags);
+    visitChildrenAndDraw(renderer, flags);
     _afterVisitCommand.init(_globalZOrder);
     renderer->addCommand(&_afterVisitCommand);
     renderer->popGroup();

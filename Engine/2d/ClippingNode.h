@@ -34,6 +34,8 @@ public:
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 private:
+    // Makes the alpha test program state (when the program exists) and gives it to the stencil.
+    void applyAlphaThreshold();
     void onBeforeVisit();
     void onAfterDrawStencil();
     void onAfterVisit();

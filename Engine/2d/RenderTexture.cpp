@@ -141,10 +141,10 @@ void RenderTexture::onEnd() {
 }
 
 void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    if (!_visible) return;
+    if (!beginVisit()) return;
     uint32_t flags = processParentFlags(parentTransform, parentFlags);
     if (_sprite) _sprite->visit(renderer, _modelViewTransform, flags);
-    Node::visit(renderer, parentTransform, flags);
+    visitChildrenAndDraw(renderer, flags);
 }
 
 }  // namespace cocos2d

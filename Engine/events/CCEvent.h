@@ -29,6 +29,8 @@ public:
     void setCurrentTarget(Node* target) { _currentTarget = target; }
 
 protected:
+    friend class EventDispatcher;
+
     Type _type;
     bool _isStopped = false;
     Node* _currentTarget = nullptr;

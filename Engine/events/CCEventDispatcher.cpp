@@ -233,6 +233,8 @@ void EventDispatcher::cleanToRemovedListeners() {
 
 void EventDispatcher::dispatchEvent(Event* event) {
     if (!_isEnabled || !event) return;
+    // Event objects are reused (the director's frame events, a held touch): each dispatch starts unstopped.
+    event->_isStopped = false;
     ++_inDispatch;
     if (event->getType() == Event::Type::TOUCH) {
         dispatchTouchEvent(static_cast<EventTouch*>(event));

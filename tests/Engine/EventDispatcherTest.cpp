@@ -61,6 +61,35 @@ TEST_F(EventDispatcherTest, StopPropagationEndsTheDispatch) {
     EXPECT_EQ(log, (std::vector<std::string>{"first"}));
 }
 
+TEST_F(EventDispatcherTest, AnEventObjectStoppedOnceIsHeardAgainWhenDispatchedAgain) {
+    // The director reuses its event objects from frame to frame.
+    bool stopNext = true;
+    auto* first = EventListenerKeyboard::create();
+    first->onKeyPressed = [&](EventKeyboard::KeyCode, Event* event) {
+        log.push_back("first");
+        if (stopNext) event->stopPropagation();
+        stopNext = false;
+    };
+    dispatcher->addEventListenerWithFixedPriority(first, -2);
+    dispatcher->addEventListenerWithFixedPriority(keyListener("second"), -1);
+    EventKeyboard event(EventKeyboard::KeyCode::KEY_A, true);
+    dispatcher->dispatchEvent(&event);
+    dispatcher->dispatchEvent(&event);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "first", "second"}));
+    EXPECT_FALSE(event.isStopped());
+
+    log.clear();
+    dispatcher->addCustomEventListener("tick", [this](EventCustom* event) {
+        log.push_back("tick");
+        event->stopPropagation();
+    });
+    dispatcher->addCustomEventListener("tick", [this](EventCustom*) { log.push_back("never"); });
+    EventCustom tick("tick");
+    dispatcher->dispatchEvent(&tick);
+    dispatcher->dispatchEvent(&tick);
+    EXPECT_EQ(log, (std::vector<std::string>{"tick", "tick"}));
+}
+
 TEST_F(EventDispatcherTest, ListenersRemovedDuringDispatchAreNotCalledAndAddedOnesWait) {
     auto* second = keyListener("second");
     auto* added = keyListener("added");

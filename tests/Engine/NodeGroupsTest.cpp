@@ -13,6 +13,9 @@ public:
     Node* owner;
     bool showOnNextVisit = false;
     int updates = 0;
+    // Where the timeline moves its node on the next update, when set.
+    bool moveOnUpdate = false;
+    Vec2 moveTo;
     static inline std::vector<std::string> log;
 };
 class ResponseGroup {
@@ -40,7 +43,10 @@ protected:
         hooks.applyVisibility = [](AnimationGroup* g) {
             if (g->showOnNextVisit) g->owner->setVisible(true);
         };
-        hooks.updateAnimationGroup = [](AnimationGroup* g) { ++g->updates; };
+        hooks.updateAnimationGroup = [](AnimationGroup* g) {
+            ++g->updates;
+            if (g->moveOnUpdate) g->owner->setPosition(g->moveTo);
+        };
         hooks.createResponseGroup = [](Node* owner) { return new ResponseGroup(owner); };
         hooks.deleteResponseGroup = [](ResponseGroup* g) {
             AnimationGroup::log.push_back("delete responses");
@@ -117,5 +123,48 @@ TEST_F(NodeGroupsTest, ScaledSizesAndWorldHitTests) {
     node->setEventTag(-1);
     EXPECT_EQ(node->getEventTag(), -1);
 }
+
+// Nodes that draw their children in their own way (a stencil, an off-screen
+// picture) still run the timeline steps, and draw everything they own with
+// the transform the timeline set this frame.
+class OwnDrawingNodeTest : public NodeGroupsTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    // The node under test and the node it draws besides its children.
+    std::pair<Node*, Node*> make() {
+        if (GetParam() == "ClippingNode") {
+            Node* stencil = Node::create();
+            return {ClippingNode::create(stencil), stencil};
+        }
+        RenderTexture* texture = RenderTexture::create(4, 4);
+        return {texture, texture->getSprite()};
+    }
+};
+
+TEST_P(OwnDrawingNodeTest, TimelineShowsAHiddenNode) {
+    auto [node, owned] = make();
+    Node* child = Node::create();
+    node->addChild(child);
+    child->setPosition(5, 0);
+    node->setVisible(false);
+    node->getAnimationGroup()->showOnNextVisit = true;
+    node->visit();
+    EXPECT_TRUE(node->isVisible());
+    EXPECT_EQ(node->getAnimationGroup()->updates, 1);
+    EXPECT_EQ(child->getModelViewTransform().m[12], 5.0f) << "the children were visited";
+}
+
+TEST_P(OwnDrawingNodeTest, OwnedPartsUseThisFramesTransform) {
+    auto [node, owned] = make();
+    node->visit();
+    Vec2 atOrigin(owned->getModelViewTransform().m[12], owned->getModelViewTransform().m[13]);
+    AnimationGroup* animations = node->getAnimationGroup();
+    animations->moveOnUpdate = true;
+    animations->moveTo = Vec2(30, 40);
+    node->visit();
+    EXPECT_EQ(owned->getModelViewTransform().m[12], atOrigin.x + 30.0f);
+    EXPECT_EQ(owned->getModelViewTransform().m[13], atOrigin.y + 40.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, OwnDrawingNodeTest, ::testing::Values("ClippingNode", "RenderTexture"));
 
 }  // namespace
