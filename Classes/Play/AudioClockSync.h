@@ -32,34 +32,34 @@ public:
     AudioClockSync& operator=(const AudioClockSync&) = delete;
 
     void update(int32_t stateFlags, double frameMs);
-    double getTime() const { return syncTime_; }
+    double getTime() const { return _syncTime; }
     void reset();
 
-    void setRate(float rate) { rate_ = rate; }
-    uint32_t getResyncCount() const { return resyncCount_; }
-    double getNetDesync() const { return netDesync_; }
-    double getTolerance() const { return tolerance_; }
-    double getBandHigh() const { return high_; }
-    double getBandLow() const { return low_; }
-    double getRunTime() const { return runTime_; }
+    void setRate(float rate) { _rate = rate; }
+    uint32_t getResyncCount() const { return _resyncCount; }
+    double getNetDesync() const { return _netDesync; }
+    double getTolerance() const { return _tolerance; }
+    double getBandHigh() const { return _high; }
+    double getBandLow() const { return _low; }
+    double getRunTime() const { return _runTime; }
     // The track position at the last snap; not a number before the first.
-    double getResetRawTime() const { return resetRaw_; }
+    double getResetRawTime() const { return _resetRaw; }
 
 private:
-    TrackPosition* track_;
-    double runTime_ = 0;
-    double syncTime_;
-    double lastRaw_;
-    double resetRaw_;
-    int32_t previousFlags_ = PlayState::Idle;
-    double plusDesync_ = 0;
-    double minusDesync_ = 0;
-    double stretchDesync_ = 0;
-    double timeUnit_;
-    double high_;
-    double low_ = 0;
-    double tolerance_;
-    uint32_t resyncCount_ = 0;
-    double netDesync_ = 0;
-    float rate_ = 1.0f;
+    TrackPosition* _track;
+    double _runTime = 0;
+    double _syncTime;
+    double _lastRaw;
+    double _resetRaw;
+    int32_t _previousFlags = PlayState::Idle;
+    double _plusDesync = 0;
+    double _minusDesync = 0;
+    double _stretchDesync = 0;
+    double _timeUnit;
+    double _high;
+    double _low = 0;
+    double _tolerance;
+    uint32_t _resyncCount = 0;
+    double _netDesync = 0;
+    float _rate = 1.0f;
 };

@@ -4,32 +4,32 @@
 #include <cmath>
 
 void AutoCatcher::setup(float speed, float width) {
-    speed_ = speed;
-    width_ = width;
+    _speed = speed;
+    _width = width;
 }
 
 void AutoCatcher::reset(double x) {
-    currentX_ = targetX_ = x;
-    targetTime_ = 0;
-    lastTime_ = 1e12;
+    _currentX = _targetX = x;
+    _targetTime = 0;
+    _lastTime = 1e12;
 }
 
 void AutoCatcher::setTarget(double x, double time) {
-    targetX_ = x;
-    targetTime_ = time;
+    _targetX = x;
+    _targetTime = time;
 }
 
 float AutoCatcher::step(bool& dash, double t) {
-    if (lastTime_ > t) lastTime_ = t;
-    const double dt = t - lastTime_;
-    lastTime_ = t;
+    if (_lastTime > t) _lastTime = t;
+    const double dt = t - _lastTime;
+    _lastTime = t;
     dash = false;
-    const double g = std::max(0.0, std::abs(currentX_ - targetX_) - width_ / 2.5);
-    if (g < 0.0001) return static_cast<float>(currentX_);
-    const double direction = targetX_ > currentX_ ? 1.0 : -1.0;
-    const double remaining = targetTime_ - t;
-    const double reach = speed_ * remaining;
-    const double move = speed_ * dt;
+    const double g = std::max(0.0, std::abs(_currentX - _targetX) - _width / 2.5);
+    if (g < 0.0001) return static_cast<float>(_currentX);
+    const double direction = _targetX > _currentX ? 1.0 : -1.0;
+    const double remaining = _targetTime - t;
+    const double reach = _speed * remaining;
+    const double move = _speed * dt;
     double amount;
     if (reach * 0.5 > g) {
         amount = move * 0.5;  // walking
@@ -44,6 +44,6 @@ float AutoCatcher::step(bool& dash, double t) {
     }
     // A long frame (or one that passes the target time) stops at the target
     // instead of carrying the catcher past it.
-    currentX_ += direction * std::min(amount, g);
-    return static_cast<float>(currentX_);
+    _currentX += direction * std::min(amount, g);
+    return static_cast<float>(_currentX);
 }

@@ -6,16 +6,16 @@ class AutoCatcher {
 public:
     void setup(float speed, float width);
     void reset(double x);
-    void setPosition(double x) { currentX_ = x; }
+    void setPosition(double x) { _currentX = x; }
     void setTarget(double x, double time);
     // The new catcher x at time t (ms); sets dash when the step needs a dash.
     float step(bool& dash, double t);
 
 private:
-    double targetX_ = 0;
-    double targetTime_ = 0;
-    double currentX_ = 0;
-    double lastTime_ = 0;
-    float speed_ = 0;  // x units per ms
-    float width_ = 0;
+    double _targetX = 0;
+    double _targetTime = 0;
+    double _currentX = 0;
+    double _lastTime = 0;
+    float _speed = 0;  // x units per ms
+    float _width = 0;
 };

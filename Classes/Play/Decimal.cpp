@@ -11,54 +11,54 @@ decContext& sharedDecimalContext() {
     return context;
 }
 
-Decimal::Decimal() { decNumberZero(&value_); }
+Decimal::Decimal() { decNumberZero(&_value); }
 
 Decimal Decimal::fromInt32(int32_t value) {
     Decimal d;
-    decNumberFromInt32(&d.value_, value);
+    decNumberFromInt32(&d._value, value);
     return d;
 }
 
 Decimal Decimal::fromUInt32(uint32_t value) {
     Decimal d;
-    decNumberFromUInt32(&d.value_, value);
+    decNumberFromUInt32(&d._value, value);
     return d;
 }
 
 Decimal Decimal::fromParts(int32_t coefficient, int32_t exponent) {
     Decimal d = fromInt32(coefficient);
-    d.value_.exponent = exponent;
+    d._value.exponent = exponent;
     return d;
 }
 
 Decimal Decimal::operator*(const Decimal& other) const {
     Decimal r;
-    decNumberMultiply(&r.value_, &value_, &other.value_, &sharedDecimalContext());
+    decNumberMultiply(&r._value, &_value, &other._value, &sharedDecimalContext());
     return r;
 }
 
 Decimal Decimal::operator+(const Decimal& other) const {
     Decimal r;
-    decNumberAdd(&r.value_, &value_, &other.value_, &sharedDecimalContext());
+    decNumberAdd(&r._value, &_value, &other._value, &sharedDecimalContext());
     return r;
 }
 
 Decimal Decimal::operator/(const Decimal& other) const {
     Decimal r;
-    decNumberDivide(&r.value_, &value_, &other.value_, &sharedDecimalContext());
+    decNumberDivide(&r._value, &_value, &other._value, &sharedDecimalContext());
     return r;
 }
 
 Decimal Decimal::scaleB(int32_t power) const {
     Decimal r;
     Decimal p = fromInt32(power);
-    decNumberScaleB(&r.value_, &value_, &p.value_, &sharedDecimalContext());
+    decNumberScaleB(&r._value, &_value, &p._value, &sharedDecimalContext());
     return r;
 }
 
 Decimal Decimal::fma(const Decimal& a, const Decimal& b, const Decimal& c) {
     Decimal r;
-    decNumberFMA(&r.value_, &a.value_, &b.value_, &c.value_, &sharedDecimalContext());
+    decNumberFMA(&r._value, &a._value, &b._value, &c._value, &sharedDecimalContext());
     return r;
 }
 
@@ -69,9 +69,9 @@ uint32_t Decimal::toUInt32(enum rounding mode) const {
     local.status = 0;
     Decimal zeroExponent;
     Decimal integral;
-    decNumberRescale(&integral.value_, &value_, &zeroExponent.value_, &local);
+    decNumberRescale(&integral._value, &_value, &zeroExponent._value, &local);
     uint32_t result = 0;
-    if (!(local.status & DEC_Invalid_operation)) result = decNumberToUInt32(&integral.value_, &local);
+    if (!(local.status & DEC_Invalid_operation)) result = decNumberToUInt32(&integral._value, &local);
     if (local.status & DEC_Invalid_operation) {
         decContextSetStatusQuiet(&shared, DEC_Invalid_operation);
         return 0;
@@ -81,6 +81,6 @@ uint32_t Decimal::toUInt32(enum rounding mode) const {
 
 std::string Decimal::toString() const {
     char text[DECNUMDIGITS + 14];
-    decNumberToString(&value_, text);
+    decNumberToString(&_value, text);
     return text;
 }

@@ -33,7 +33,7 @@ public:
     std::string toString() const;
 
 private:
-    decNumber value_;
+    decNumber _value;
 };
 
 // The context shared by every score (16 digits, half-even, no traps).

@@ -16,11 +16,11 @@ public:
     int32_t takeMean();
     void reset();
 
-    uint8_t getCount() const { return count_; }
-    uint8_t getStage() const { return stage_; }
+    uint8_t getCount() const { return _count; }
+    uint8_t getStage() const { return _stage; }
 
 private:
-    std::array<int32_t, kCapacity> samples_{};
-    uint8_t count_ = 0;
-    uint8_t stage_ = 1;
+    std::array<int32_t, kCapacity> _samples{};
+    uint8_t _count = 0;
+    uint8_t _stage = 1;
 };

@@ -8,27 +8,27 @@
 
 void JudgeBase::setLevel(int level) {
     static constexpr int32_t kShifts[5] = {20, 10, 0, -8, -16};
-    if (static_cast<unsigned>(level) < 5) levelShift_ = kShifts[level];
+    if (static_cast<unsigned>(level) < 5) _levelShift = kShifts[level];
 }
 
 int JudgeBase::holdEnd(HitObject*, int32_t) { return kJudgeNothing; }
 
 void JudgeBase::recordOffset(int32_t offset) {
-    offsets_.push_back(offset);
-    if (offsets_.size() == 1)
-        runningMean_ = static_cast<float>(offset);
+    _offsets.push_back(offset);
+    if (_offsets.size() == 1)
+        _runningMean = static_cast<float>(offset);
     else
-        runningMean_ += (static_cast<float>(offset) - runningMean_) / static_cast<float>(offsets_.size());
+        _runningMean += (static_cast<float>(offset) - _runningMean) / static_cast<float>(_offsets.size());
 }
 
 void JudgeBase::getOffsetStats(float& mean, float& deviation) const {
     mean = 0;
     deviation = 0;
-    if (offsets_.empty()) return;
-    float m = static_cast<float>(offsets_[0]);
+    if (_offsets.empty()) return;
+    float m = static_cast<float>(_offsets[0]);
     float v = 0;
-    for (size_t k = 2; k <= offsets_.size(); ++k) {
-        float x = static_cast<float>(offsets_[k - 1]);
+    for (size_t k = 2; k <= _offsets.size(); ++k) {
+        float x = static_cast<float>(_offsets[k - 1]);
         float next = m + (x - m) / static_cast<float>(k);
         v = v + ((x - next) * (x - m) - v) / static_cast<float>(k - 1);
         m = next;
@@ -38,8 +38,8 @@ void JudgeBase::getOffsetStats(float& mean, float& deviation) const {
 }
 
 void JudgeBase::reset() {
-    offsets_.clear();
-    runningMean_ = 0;
+    _offsets.clear();
+    _runningMean = 0;
 }
 
 bool isLongNote(const HitObject* note) { return (note->flags & NoteFlag::Hold) != 0; }

@@ -31,14 +31,14 @@ public:
     void getOffsetStats(float& mean, float& deviation) const;
     void reset();
 
-    float getRunningMean() const { return runningMean_; }
-    int32_t getLevelShift() const { return levelShift_; }
-    const std::vector<int32_t>& getOffsets() const { return offsets_; }
+    float getRunningMean() const { return _runningMean; }
+    int32_t getLevelShift() const { return _levelShift; }
+    const std::vector<int32_t>& getOffsets() const { return _offsets; }
 
 protected:
-    std::vector<int32_t> offsets_;
-    int32_t levelShift_ = 0;
-    float runningMean_ = 0;
+    std::vector<int32_t> _offsets;
+    int32_t _levelShift = 0;
+    float _runningMean = 0;
 };
 
 bool isLongNote(const HitObject* note);

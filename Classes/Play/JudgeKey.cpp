@@ -10,7 +10,7 @@ int JudgeKey::press(HitObject* note, int32_t t) {
     if (note->judgeBits & JudgeState::Judged) return kJudgeNothing;
     int32_t d = note->start.time - t;
     if (d > kEarlyLimit) return kJudgeNothing;
-    int code = countWindows(d, kWindows, levelShift_, true);
+    int code = countWindows(d, kWindows, _levelShift, true);
     if (code < kJudgeMiss && isLongNote(note)) note->holdDeadline = std::max(note->start.time, t) + kTickInterval;
     note->judgeBits |= JudgeState::Judged;
     if (code < kJudgeMiss) recordOffset(d);

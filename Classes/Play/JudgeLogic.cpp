@@ -21,13 +21,13 @@ float cross(const LanePoint& u, const LanePoint& v) { return u.x * v.y - u.y * v
 }  // namespace
 
 void JudgeLogicKey::setKeyCount(int count) {
-    laneCount_ = static_cast<int8_t>(count);
+    _laneCount = static_cast<int8_t>(count);
     if (count == 3)
-        bindingRow_ = 11;
+        _bindingRow = 11;
     else if (count >= 4 && count <= 10)
-        bindingRow_ = count - 4;
+        _bindingRow = count - 4;
     else if (count == 16)
-        bindingRow_ = 14;
+        _bindingRow = 14;
 }
 
 bool JudgeLogicKey::loadBindings() {
@@ -36,39 +36,39 @@ bool JudgeLogicKey::loadBindings() {
         if (GlobalConfigBase::getInstance()->touchEnable) return false;
     }
     BindingManager* bindings = BindingManager::getInstance();
-    if (!bindings->isRowComplete(bindingRow_)) return true;
-    boundKeys_ = bindings->getRow(bindingRow_);
-    boundKeyCount_ = BindingManager::rowSize(bindingRow_);
+    if (!bindings->isRowComplete(_bindingRow)) return true;
+    _boundKeys = bindings->getRow(_bindingRow);
+    _boundKeyCount = BindingManager::rowSize(_bindingRow);
     return false;
 }
 
 void JudgeLogicKey::laneEvent(int lane, bool pressed) {
-    layer_->judgeLaneInput(nullptr, pressed, lane);
+    _layer->judgeLaneInput(nullptr, pressed, lane);
     pressLane(lane, pressed);
 }
 
 void JudgeLogicKey::onLaneInput(int lane, bool pressed) { laneEvent(lane, pressed); }
 
 bool JudgeLogicKey::pressLane(int lane, bool pressed) {
-    if (lane < 0 || lane >= laneCount_) return false;
-    for (HitObject* note : layer_->getActiveNotes()) {
+    if (lane < 0 || lane >= _laneCount) return false;
+    for (HitObject* note : _layer->getActiveNotes()) {
         auto* mania = dynamic_cast<HitObjectMania*>(note);
         if (mania && mania->playColumn == lane && isOpen(note)) {
-            layer_->judgeLaneInput(note, pressed, lane);
+            _layer->judgeLaneInput(note, pressed, lane);
             return true;
         }
     }
-    layer_->onEmptyLane(pressed, lane);
+    _layer->onEmptyLane(pressed, lane);
     return false;
 }
 
 bool JudgeLogicKey::onKey(int keyCode, bool pressed) {
-    if (!boundKeys_) return false;
+    if (!_boundKeys) return false;
     // A lane count without a row of its own keeps an earlier, shorter row:
     // lanes beyond that row have no key.
-    const int lanes = std::min<int>(laneCount_, boundKeyCount_);
+    const int lanes = std::min<int>(_laneCount, _boundKeyCount);
     for (int lane = 0; lane < lanes; ++lane) {
-        if (boundKeys_[lane] == keyCode) {
+        if (_boundKeys[lane] == keyCode) {
             laneEvent(lane, pressed);
             return true;
         }
@@ -93,16 +93,16 @@ bool JudgeLogicKey::onTouch(const LaneTouch& touch, int phase) {
 }
 
 int JudgeLogicKey::hitTest(const LanePoint& p) {
-    for (size_t i = 0; i < shapes_.size(); ++i) {
-        const Shape& r = shapes_[i];
+    for (size_t i = 0; i < _shapes.size(); ++i) {
+        const Shape& r = _shapes[i];
         if (p.x >= r.a && p.x <= r.a + r.c && p.y >= r.b && p.y <= r.b + r.d) return static_cast<int>(i);
     }
     return -1;
 }
 
 int JudgeLogicKeyCircle::hitTest(const LanePoint& p) {
-    for (size_t i = 0; i < shapes_.size(); ++i) {
-        const Shape& c = shapes_[i];
+    for (size_t i = 0; i < _shapes.size(); ++i) {
+        const Shape& c = _shapes[i];
         const float dx = p.x - c.a;
         const float dy = p.y - c.b;
         if (dx * dx + dy * dy < c.c * c.c) return static_cast<int>(i);
@@ -111,15 +111,15 @@ int JudgeLogicKeyCircle::hitTest(const LanePoint& p) {
 }
 
 void JudgeLogicKeyTriangle::addTriangle(const LanePoint& a, const LanePoint& b, const LanePoint& c) {
-    corners_.insert(corners_.end(), {a, b, c});
-    ++triangleCount_;
+    _corners.insert(_corners.end(), {a, b, c});
+    ++_triangleCount;
 }
 
 int JudgeLogicKeyTriangle::hitTest(const LanePoint& p) {
-    for (int i = 0; i < triangleCount_; ++i) {
-        const LanePoint a{corners_[3 * i].x - p.x, corners_[3 * i].y - p.y};
-        const LanePoint b{corners_[3 * i + 1].x - p.x, corners_[3 * i + 1].y - p.y};
-        const LanePoint c{corners_[3 * i + 2].x - p.x, corners_[3 * i + 2].y - p.y};
+    for (int i = 0; i < _triangleCount; ++i) {
+        const LanePoint a{_corners[3 * i].x - p.x, _corners[3 * i].y - p.y};
+        const LanePoint b{_corners[3 * i + 1].x - p.x, _corners[3 * i + 1].y - p.y};
+        const LanePoint c{_corners[3 * i + 2].x - p.x, _corners[3 * i + 2].y - p.y};
         const LanePoint ab{b.x - a.x, b.y - a.y};
         const LanePoint ac{c.x - a.x, c.y - a.y};
         if (cross(ab, ac) == 0) {

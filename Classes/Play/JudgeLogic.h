@@ -58,12 +58,12 @@ public:
         float a = 0, b = 0, c = 0, d = 0;
     };
 
-    explicit JudgeLogicKey(JudgeLogicInterface* layer) : layer_(layer) {}
+    explicit JudgeLogicKey(JudgeLogicInterface* layer) : _layer(layer) {}
 
     void setKeyCount(int count);
     // True when the player must bind keys first; false with touch input or a complete row.
     bool loadBindings();
-    void addShape(const Shape& shape) { shapes_.push_back(shape); }
+    void addShape(const Shape& shape) { _shapes.push_back(shape); }
     void onLaneInput(int lane, bool pressed);
     bool pressLane(int lane, bool pressed);
 
@@ -71,19 +71,19 @@ public:
     bool onKey(int keyCode, bool pressed) override;
     int hitTest(const LanePoint& point) override;
 
-    int getKeyCount() const { return laneCount_; }
-    int32_t getBindingRow() const { return bindingRow_; }
+    int getKeyCount() const { return _laneCount; }
+    int32_t getBindingRow() const { return _bindingRow; }
 
 protected:
     // Feedback on the lane, then the lane's note.
     void laneEvent(int lane, bool pressed);
 
-    JudgeLogicInterface* layer_;
-    int8_t laneCount_ = 0;
-    int32_t bindingRow_ = kNoRow;
-    const int* boundKeys_ = nullptr;
-    int boundKeyCount_ = 0;  // length of the loaded row
-    std::vector<Shape> shapes_;
+    JudgeLogicInterface* _layer;
+    int8_t _laneCount = 0;
+    int32_t _bindingRow = kNoRow;
+    const int* _boundKeys = nullptr;
+    int _boundKeyCount = 0;  // length of the loaded row
+    std::vector<Shape> _shapes;
 };
 
 // Circular lanes {centre x, centre y, radius, unused}.
@@ -101,6 +101,6 @@ public:
     int hitTest(const LanePoint& point) override;
 
 private:
-    std::vector<LanePoint> corners_;
-    int triangleCount_ = 0;
+    std::vector<LanePoint> _corners;
+    int _triangleCount = 0;
 };

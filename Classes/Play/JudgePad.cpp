@@ -22,7 +22,7 @@ int JudgePad::release(HitObject* note, int32_t t) {
     note->judgeBits |= JudgeState::Finished;
     // The press time holds a whole judge time, so the offset is exact.
     int32_t offset = static_cast<int32_t>(note->start.time - pad->holdTime);
-    int code = countWindows(offset, kHoldWindows, levelShift_, true);
+    int code = countWindows(offset, kHoldWindows, _levelShift, true);
     if (code < kJudgeMiss) recordOffset(offset);
     return code;
 }

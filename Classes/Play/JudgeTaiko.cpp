@@ -16,7 +16,7 @@ bool isRollOrBalloon(int32_t type) { return type == 5 || type == 6 || type == 7 
 }  // namespace
 
 void JudgeTaiko::setLevel(int level) {
-    if (static_cast<unsigned>(level) < 5) levelShift_ = (4 - level) * 10;
+    if (static_cast<unsigned>(level) < 5) _levelShift = (4 - level) * 10;
 }
 
 int JudgeTaiko::secondHitResult(int firstCode) {
@@ -34,7 +34,7 @@ int JudgeTaiko::secondHitResult(int firstCode) {
 int JudgeTaiko::press(HitObject* note, int32_t t) {
     auto* taiko = dynamic_cast<HitObjectTaiko*>(note);
     if (!taiko) return kJudgeNothing;
-    const int32_t L = levelShift_;
+    const int32_t L = _levelShift;
     const int32_t best = kBest + L / 2;
     int32_t d = note->start.time - t;
     int code;

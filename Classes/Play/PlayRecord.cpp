@@ -30,23 +30,23 @@ void deleteCells(std::vector<PlayRecord::RecordCellBase*>& cells) {
 }  // namespace
 
 PlayRecord::~PlayRecord() {
-    deleteCells(cells_);
-    deleteCells(free_);
+    deleteCells(_cells);
+    deleteCells(_free);
 }
 
-bool PlayRecord::isCatch() const { return mode_ == kModeCatch; }
+bool PlayRecord::isCatch() const { return _mode == kModeCatch; }
 
 void PlayRecord::setMode(int32_t mode) {
     bool wasCatch = isCatch();
-    mode_ = mode;
+    _mode = mode;
     if (wasCatch == isCatch()) return;
     // Cells of the other kind can neither be written nor reused as cells of
     // this mode.
-    deleteCells(cells_);
-    deleteCells(free_);
+    deleteCells(_cells);
+    deleteCells(_free);
 }
 
-void PlayRecord::stamp() { seed_ = static_cast<int64_t>(std::time(nullptr)); }
+void PlayRecord::stamp() { _seed = static_cast<int64_t>(std::time(nullptr)); }
 
 PlayRecord::RecordCellBase* PlayRecord::newCell() const {
     if (isCatch()) return new RecordCellCatch();
@@ -54,29 +54,29 @@ PlayRecord::RecordCellBase* PlayRecord::newCell() const {
 }
 
 void PlayRecord::reserve(int n) {
-    for (int i = 0; i < n; ++i) free_.push_back(newCell());
+    for (int i = 0; i < n; ++i) _free.push_back(newCell());
 }
 
 PlayRecord::RecordCellBase* PlayRecord::obtainCell() {
-    if (free_.empty()) return newCell();
-    RecordCellBase* cell = free_.back();
-    free_.pop_back();
+    if (_free.empty()) return newCell();
+    RecordCellBase* cell = _free.back();
+    _free.pop_back();
     return cell;
 }
 
-void PlayRecord::push(RecordCellBase* cell) { cells_.push_back(cell); }
+void PlayRecord::push(RecordCellBase* cell) { _cells.push_back(cell); }
 
 void PlayRecord::recycleAll() {
-    free_.insert(free_.end(), cells_.begin(), cells_.end());
-    cells_.clear();
+    _free.insert(_free.end(), _cells.begin(), _cells.end());
+    _cells.clear();
 }
 
 void PlayRecord::write(BinaryStream& stream) const {
     stream.writeInt32(static_cast<int32_t>(GlobalConfigBase::kHexVersion));
-    stream.writeInt32(static_cast<int32_t>(cells_.size()));
-    stream.writeInt8(static_cast<int8_t>(mode_));
-    stream.writeInt64(seed_);
-    for (const RecordCellBase* cell : cells_) {
+    stream.writeInt32(static_cast<int32_t>(_cells.size()));
+    stream.writeInt8(static_cast<int8_t>(_mode));
+    stream.writeInt64(_seed);
+    for (const RecordCellBase* cell : _cells) {
         stream.writeInt32(cell->time);
         stream.writeUInt8(static_cast<uint8_t>(cell->type));
         if (isCatch()) {
@@ -94,12 +94,12 @@ bool PlayRecord::read(BinaryStream& stream, int32_t playMode) {
     int32_t version = stream.readInt32();
     int32_t count = stream.readInt32();
     int32_t mode = stream.readInt8();
-    const int64_t previousSeed = seed_;
+    const int64_t previousSeed = _seed;
     auto refuse = [&](const char* why) {
         Logger::getInstance()->error("Play", "Refused play record: %s", why);
         recycleAll();
         setMode(kModeNone);
-        seed_ = previousSeed;  // a refused body leaves no seed behind
+        _seed = previousSeed;  // a refused body leaves no seed behind
         return false;
     };
     if (stream.inputFailed()) return refuse("truncated head");
@@ -111,14 +111,14 @@ bool PlayRecord::read(BinaryStream& stream, int32_t playMode) {
     if (version >= kFirstVersionWithSeed) {
         int64_t seed = stream.readInt64();
         if (stream.inputFailed()) return refuse("truncated seed");
-        seed_ = seed;
+        _seed = seed;
     }
     const int cellBytes = isCatch() ? kCatchCellBytes : kKeyCellBytes;
     int64_t remaining = remainingBytes(stream);
     if (remaining >= 0 && static_cast<int64_t>(count) > remaining / cellBytes) return refuse("more cells than data");
     for (int32_t i = 0; i < count; ++i) {
         RecordCellBase* cell = newCell();
-        cells_.push_back(cell);
+        _cells.push_back(cell);
         cell->time = stream.readInt32();
         cell->type = stream.readUInt8();
         if (isCatch()) {

@@ -34,9 +34,9 @@ public:
     // Sets the mode; cells made from now on are of its kind. Changing the kind
     // drops the recorded and pooled cells of the other kind.
     void setMode(int32_t mode);
-    int32_t getMode() const { return mode_; }
-    int64_t getSeed() const { return seed_; }
-    void setSeed(int64_t seed) { seed_ = seed; }
+    int32_t getMode() const { return _mode; }
+    int64_t getSeed() const { return _seed; }
+    void setSeed(int64_t seed) { _seed = seed; }
     // Seed = the current calendar time in seconds.
     void stamp();
 
@@ -45,7 +45,7 @@ public:
     RecordCellBase* obtainCell();
     void push(RecordCellBase* cell);
     void recycleAll();
-    const std::vector<RecordCellBase*>& getCells() const { return cells_; }
+    const std::vector<RecordCellBase*>& getCells() const { return _cells; }
 
     void write(BinaryStream& stream) const;
     // Reads a body written for a play of playMode. A body of another mode, an
@@ -57,8 +57,8 @@ private:
     RecordCellBase* newCell() const;
     bool isCatch() const;
 
-    int32_t mode_ = 6;
-    std::vector<RecordCellBase*> cells_;
-    std::vector<RecordCellBase*> free_;
-    int64_t seed_ = -1;
+    int32_t _mode = 6;
+    std::vector<RecordCellBase*> _cells;
+    std::vector<RecordCellBase*> _free;
+    int64_t _seed = -1;
 };

@@ -36,7 +36,7 @@ double Processor::getReferenceBeatLength(const TimePointList* sections, const Hi
 }
 
 float Processor::speedOf(const TimePoint& section, double reference) const {
-    if (constantSpeed_) return 1.0f;
+    if (_constantSpeed) return 1.0f;
     float speed = static_cast<float>(reference / section.msPerBeat);
     // A section without a usable tempo scrolls at the reference speed.
     return std::isfinite(speed) && speed > 0 ? speed : 1.0f;
@@ -54,13 +54,13 @@ std::unique_ptr<SpeedSegmentList> Processor::buildSegments(const TimePointList* 
                                      : getPosition(list->back(), segment.start);
         list->push_back(segment);
     }
-    segments_ = list.get();
+    _segments = list.get();
     return list;
 }
 
 std::unique_ptr<NoteScrollList> Processor::computePositions(const HitObjectList* notes, bool reset) {
-    if (!notes || !segments_ || segments_->empty()) return nullptr;
-    const SpeedSegmentList& segments = *segments_;
+    if (!notes || !_segments || _segments->empty()) return nullptr;
+    const SpeedSegmentList& segments = *_segments;
     auto result = std::make_unique<NoteScrollList>();
     result->reserve(notes->size());
     std::vector<size_t> pending;

@@ -43,13 +43,13 @@ public:
     // state is reset. Null without notes or segments.
     virtual std::unique_ptr<NoteScrollList> computePositions(const HitObjectList* notes, bool reset);
 
-    void setConstantSpeed(bool on) { constantSpeed_ = on; }
+    void setConstantSpeed(bool on) { _constantSpeed = on; }
 
 protected:
     float speedOf(const TimePoint& section, double reference) const;
 
-    bool constantSpeed_ = false;
-    const SpeedSegmentList* segments_ = nullptr;
+    bool _constantSpeed = false;
+    const SpeedSegmentList* _segments = nullptr;
 };
 
 // Whether a note has an end position (a hold, or a taiko roll).

@@ -1,18 +1,18 @@
 #include "ProcessorKey.h"
 
 double ProcessorKey::getPosition(const SpeedSegment& segment, double time) const {
-    return processor_.getPosition(segment, time);
+    return _processor.getPosition(segment, time);
 }
 
 void ProcessorKey::setTimeline(const TimePointList* sections, const HitObjectList* notes) {
-    sections_ = sections;
-    notes_ = notes;
-    reference_ = processor_.getReferenceBeatLength(sections, notes);
+    _sections = sections;
+    _notes = notes;
+    _reference = _processor.getReferenceBeatLength(sections, notes);
 }
 
 bool ProcessorKey::buildSegments(std::unique_ptr<SpeedSegmentList>& segments,
                                  std::unique_ptr<NoteScrollList>& positions) {
-    segments = processor_.buildSegments(sections_, reference_);
-    positions = segments ? processor_.computePositions(notes_, false) : nullptr;
+    segments = _processor.buildSegments(_sections, _reference);
+    positions = segments ? _processor.computePositions(_notes, false) : nullptr;
     return segments && positions;
 }

@@ -11,17 +11,17 @@ public:
     virtual double getPosition(const SpeedSegment& segment, double time) const;
     virtual ~ProcessorKey() = default;
 
-    void setConstantSpeed(bool on) { processor_.setConstantSpeed(on); }
+    void setConstantSpeed(bool on) { _processor.setConstantSpeed(on); }
     // Borrows both lists and computes the reference beat length.
     void setTimeline(const TimePointList* sections, const HitObjectList* notes);
     // Fills both lists; false (both left empty) without sections or notes.
     bool buildSegments(std::unique_ptr<SpeedSegmentList>& segments, std::unique_ptr<NoteScrollList>& positions);
 
-    double getReferenceBeatLength() const { return reference_; }
+    double getReferenceBeatLength() const { return _reference; }
 
 private:
-    Processor processor_;
-    const TimePointList* sections_ = nullptr;
-    const HitObjectList* notes_ = nullptr;
-    double reference_ = 0;
+    Processor _processor;
+    const TimePointList* _sections = nullptr;
+    const HitObjectList* _notes = nullptr;
+    double _reference = 0;
 };

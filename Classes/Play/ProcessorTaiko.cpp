@@ -58,8 +58,8 @@ std::vector<std::unique_ptr<HitObjectTaiko>> ProcessorTaiko::buildNotes(const Hi
             continue;
         }
         if (note->flags & NoteFlag::Tap) {
-            bool change = flip_;
-            if (random_) change ^= (random_->next() & 1) != 0;
+            bool change = _flip;
+            if (_random) change ^= (_random->next() & 1) != 0;
             if (change) {
                 static constexpr int32_t kSwapped[5] = {0, 2, 1, 4, 3};
                 if (note->type >= 1 && note->type <= 4) note->setType(kSwapped[note->type], 0);
@@ -73,14 +73,14 @@ std::vector<std::unique_ptr<HitObjectTaiko>> ProcessorTaiko::buildNotes(const Hi
 std::unique_ptr<TaikoPositionList>
 ProcessorTaiko::buildPositions(const std::vector<std::unique_ptr<HitObjectTaiko>>* notes, bool reset,
                                uint32_t* counter) {
-    if (!notes || !segments_ || segments_->empty()) return nullptr;
+    if (!notes || !_segments || _segments->empty()) return nullptr;
     if (counter) {
         for (const auto& note : *notes)
             if (note->flags & NoteFlag::Tap) ++*counter;
     }
     auto result = std::make_unique<TaikoPositionList>();
     result->reserve(notes->size());
-    if (!noteSpeedMode_) {
+    if (!_noteSpeedMode) {
         HitObjectList plain;
         plain.reserve(notes->size());
         for (const auto& note : *notes) plain.push_back(note.get());
@@ -89,7 +89,7 @@ ProcessorTaiko::buildPositions(const std::vector<std::unique_ptr<HitObjectTaiko>
             result->push_back(makeRecord(static_cast<HitObjectTaiko*>(record.note), record.start, record.startPosition,
                                          record.endPosition, record.speed));
     } else {
-        const SpeedSegmentList& segments = *segments_;
+        const SpeedSegmentList& segments = *_segments;
         size_t current = 0;
         for (const auto& note : *notes) {
             while (current + 1 < segments.size() && segments[current + 1].start < note->start.time + 1) ++current;
@@ -118,9 +118,9 @@ std::unique_ptr<TaikoQueue> ProcessorTaiko::buildAppearQueue(const TaikoPosition
 }
 
 std::unique_ptr<TaikoPositionList> ProcessorTaiko::buildBarLines(double chartEnd, float a, float b) const {
-    if (!segments_ || segments_->empty()) return nullptr;
+    if (!_segments || _segments->empty()) return nullptr;
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    const SpeedSegmentList& segments = *segments_;
+    const SpeedSegmentList& segments = *_segments;
     auto bars = std::make_unique<TaikoPositionList>();
     for (size_t i = 0; i < segments.size(); ++i) {
         const SpeedSegment& segment = segments[i];

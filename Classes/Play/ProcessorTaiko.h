@@ -29,11 +29,11 @@ using TaikoQueue = std::deque<TaikoNotePosition*>;
 // the queue of notes by the time they enter the lane, and bar lines.
 class ProcessorTaiko : public Processor {
 public:
-    void setFlip(bool on) { flip_ = on; }
+    void setFlip(bool on) { _flip = on; }
     // With a generator, each don or ka flips its colour on the generator's
     // lowest bit (one draw per note in chart order); null switches this off.
-    void setRandom(SmallRandom* generator) { random_ = generator; }
-    void setNoteSpeedMode(bool on) { noteSpeedMode_ = on; }
+    void setRandom(SmallRandom* generator) { _random = generator; }
+    void setNoteSpeedMode(bool on) { _noteSpeedMode = on; }
 
     static int32_t getNoteType(const HitObject* note);
     // New taiko notes for the play, owned by the caller.
@@ -47,7 +47,7 @@ public:
     std::unique_ptr<TaikoPositionList> buildBarLines(double chartEnd, float a, float b) const;
 
 private:
-    bool noteSpeedMode_ = false;
-    bool flip_ = false;
-    SmallRandom* random_ = nullptr;
+    bool _noteSpeedMode = false;
+    bool _flip = false;
+    SmallRandom* _random = nullptr;
 };

@@ -21,28 +21,28 @@ constexpr ClassEffect kClassEffects[4] = {
 
 }  // namespace
 
-void Score::setNoteCount(uint32_t count) { noteCount_ = count; }
+void Score::setNoteCount(uint32_t count) { _noteCount = count; }
 
 void Score::setJudgeLevel(int level, uint32_t mods) {
-    judgeLevel_ = static_cast<uint8_t>(level);
+    _judgeLevel = static_cast<uint8_t>(level);
     switch (level) {
-        case 0: multiplier_ = multiplier_ * Decimal::fromParts(78, -2); break;
-        case 1: multiplier_ = multiplier_ * Decimal::fromParts(85, -2); break;
-        case 3: multiplier_ = multiplier_ * Decimal::fromParts(11, -1); break;
-        case 4: multiplier_ = multiplier_ * Decimal::fromParts(12, -1); break;
+        case 0: _multiplier = _multiplier * Decimal::fromParts(78, -2); break;
+        case 1: _multiplier = _multiplier * Decimal::fromParts(85, -2); break;
+        case 3: _multiplier = _multiplier * Decimal::fromParts(11, -1); break;
+        case 4: _multiplier = _multiplier * Decimal::fromParts(12, -1); break;
         default: break;
     }
     if (mods & kModDash)
-        multiplier_ = multiplier_ * Decimal::fromParts(105, -2);
+        _multiplier = _multiplier * Decimal::fromParts(105, -2);
     else if (mods & kModRush)
-        multiplier_ = multiplier_ * Decimal::fromParts(112, -2);
+        _multiplier = _multiplier * Decimal::fromParts(112, -2);
     else if (mods & kModSlow)
-        multiplier_ = multiplier_ * Decimal::fromParts(55, -2);
-    if (mods & kModConst) multiplier_ = multiplier_ * Decimal::fromParts(95, -2);
+        _multiplier = _multiplier * Decimal::fromParts(55, -2);
+    if (mods & kModConst) _multiplier = _multiplier * Decimal::fromParts(95, -2);
 }
 
 void Score::setGauge(float value) {
-    gauge_ = value;
+    _gauge = value;
     clampGauge();
 }
 
@@ -52,132 +52,132 @@ void Score::addResult(int code) {
         case kJudgeMiss:
         case kJudgeMissEarly:
         case kJudgeComboBreak:
-            combo_ = 0;
-            fullCombo_ = false;
+            _combo = 0;
+            _fullCombo = false;
             break;
-        case kJudgeHoldTick: ++combo_; break;
+        case kJudgeHoldTick: ++_combo; break;
         case 10:
-            ++combo_;
-            score_ = score_ + Decimal::fromInt32(200);
+            ++_combo;
+            _score = _score + Decimal::fromInt32(200);
             break;
-        case kJudgeRollHit: score_ = score_ + Decimal::fromInt32(100); break;
-        case kJudgeBigRollHit: score_ = score_ + Decimal::fromInt32(200); break;
-        case kJudgeBalloonHit: score_ = score_ + Decimal::fromInt32(300); break;
-        case kJudgeBalloonPop: score_ = score_ + Decimal::fromInt32(5000); break;
+        case kJudgeRollHit: _score = _score + Decimal::fromInt32(100); break;
+        case kJudgeBigRollHit: _score = _score + Decimal::fromInt32(200); break;
+        case kJudgeBalloonHit: _score = _score + Decimal::fromInt32(300); break;
+        case kJudgeBalloonPop: _score = _score + Decimal::fromInt32(5000); break;
         case kJudgeEarlyRelease:
-            combo_ = 0;
-            fullCombo_ = false;
-            bonus_ -= 32;
+            _combo = 0;
+            _fullCombo = false;
+            _bonus -= 32;
             break;
         default: break;
     }
-    if (code < 6) ++combo_;
+    if (code < 6) ++_combo;
     raiseMaxCombo();
     int index = code == kJudgeSecondBest ? 0 : code == kJudgeSecondCool ? 2 : code;
     if (index > 7) return;
-    if (code != kJudgeSecondBest && code != kJudgeSecondCool) ++counters_[index];
+    if (code != kJudgeSecondBest && code != kJudgeSecondCool) ++_counters[index];
     const ClassEffect& effect = kClassEffects[index / 2];
-    bonus_ += effect.bonus;
-    gauge_ += effect.gauge;
-    if (bonus_ > 100) bonus_ = 100;
-    if (bonus_ < 0) bonus_ = 0;
+    _bonus += effect.bonus;
+    _gauge += effect.gauge;
+    if (_bonus > 100) _bonus = 100;
+    if (_bonus < 0) _bonus = 0;
     clampGauge();
-    Decimal product = Decimal::fromInt32(effect.points) * multiplier_;
-    Decimal factor = Decimal::fromUInt32(static_cast<uint32_t>(bonus_ + 100)).scaleB(-2);
-    score_ = Decimal::fma(product, factor, score_);
+    Decimal product = Decimal::fromInt32(effect.points) * _multiplier;
+    Decimal factor = Decimal::fromUInt32(static_cast<uint32_t>(_bonus + 100)).scaleB(-2);
+    _score = Decimal::fma(product, factor, _score);
 }
 
 void Score::finish() {}
 
-uint32_t Score::getScore() { return score_.toUInt32(DEC_ROUND_DOWN); }
+uint32_t Score::getScore() { return _score.toUInt32(DEC_ROUND_DOWN); }
 
 float Score::computeAccuracy() {
-    return storeAccuracy((counters_[0] + counters_[1]) * 1000 + (counters_[2] + counters_[3]) * 750 +
-                         (counters_[4] + counters_[5]) * 400);
+    return storeAccuracy((_counters[0] + _counters[1]) * 1000 + (_counters[2] + _counters[3]) * 750 +
+                         (_counters[4] + _counters[5]) * 400);
 }
 
 float Score::storeAccuracy(uint32_t weight) {
     uint32_t n = getJudgedCount();
-    accuracy_ = n == 0 ? 0.0f : static_cast<float>(weight) * 100.0f / static_cast<float>(n * 1000);
-    return accuracy_;
+    _accuracy = n == 0 ? 0.0f : static_cast<float>(weight) * 100.0f / static_cast<float>(n * 1000);
+    return _accuracy;
 }
 
-float Score::getGauge() { return gauge_; }
+float Score::getGauge() { return _gauge; }
 
 uint32_t Score::getCount(int code) {
     switch (code) {
         case 0:
         case 2:
         case 4:
-        case 6: return counters_[code] + counters_[code + 1];
+        case 6: return _counters[code] + _counters[code + 1];
         case 1:
         case 3:
         case 5:
-        case 7: return counters_[code];
+        case 7: return _counters[code];
         default: return 0;
     }
 }
 
-bool Score::hasScored() { return getScore() != 0 && maxCombo_ != 0; }
+bool Score::hasScored() { return getScore() != 0 && _maxCombo != 0; }
 
 void Score::reset() {
-    score_ = Decimal();
-    combo_ = 0;
-    maxCombo_ = 0;
-    accuracy_ = 0;
-    grade_ = 0;
-    bonus_ = 100;
+    _score = Decimal();
+    _combo = 0;
+    _maxCombo = 0;
+    _accuracy = 0;
+    _grade = 0;
+    _bonus = 100;
     offsetMean = 0;
     offsetDeviation = 0;
-    gauge_ = 1.0f;
-    recordable_ = true;
-    fullCombo_ = true;
-    counters_.fill(0);
+    _gauge = 1.0f;
+    _recordable = true;
+    _fullCombo = true;
+    _counters.fill(0);
 }
 
 void Score::computeGrade() {
-    grade_ = 0;
+    _grade = 0;
     uint32_t n = getJudgedCount();
-    if (noteCount_ == 0 || n == 0) return;
+    if (_noteCount == 0 || n == 0) return;
     float a = computeAccuracy();
-    if (counters_[0] + counters_[1] == n)
-        grade_ = 1;
-    else if (a > 95 && counters_[6] + counters_[7] == 0)
-        grade_ = 2;
+    if (_counters[0] + _counters[1] == n)
+        _grade = 1;
+    else if (a > 95 && _counters[6] + _counters[7] == 0)
+        _grade = 2;
     else if (a > 90)
-        grade_ = 3;
+        _grade = 3;
     else if (a > 80)
-        grade_ = 4;
+        _grade = 4;
     else if (a > 70)
-        grade_ = 5;
+        _grade = 5;
 }
 
 int32_t Score::getGrade() {
     computeGrade();
-    return grade_;
+    return _grade;
 }
 
 uint32_t Score::getJudgedCount() const {
     uint32_t n = 0;
-    for (uint32_t c : counters_) n += c;
+    for (uint32_t c : _counters) n += c;
     return n;
 }
 
 void Score::countCombo(int code) {
     if (code <= 5) {
-        ++combo_;
+        ++_combo;
     } else {
-        combo_ = 0;
-        fullCombo_ = false;
+        _combo = 0;
+        _fullCombo = false;
     }
     raiseMaxCombo();
 }
 
 void Score::raiseMaxCombo() {
-    if (combo_ > maxCombo_) maxCombo_ = combo_;
+    if (_combo > _maxCombo) _maxCombo = _combo;
 }
 
 void Score::clampGauge() {
-    if (gauge_ < 0) gauge_ = 0;
-    if (gauge_ > 1) gauge_ = 1;
+    if (_gauge < 0) _gauge = 0;
+    if (_gauge > 1) _gauge = 1;
 }

@@ -27,19 +27,19 @@ public:
     virtual void reset();
 
     int32_t getGrade();
-    void setRecordable(bool value) { recordable_ = value; }
-    bool isRecordable() const { return recordable_; }
-    uint32_t getCombo() const { return combo_; }
-    uint32_t getMaxCombo() const { return maxCombo_; }
-    bool isFullCombo() const { return fullCombo_ && maxCombo_ > 0; }
-    float getAccuracy() const { return accuracy_; }
+    void setRecordable(bool value) { _recordable = value; }
+    bool isRecordable() const { return _recordable; }
+    uint32_t getCombo() const { return _combo; }
+    uint32_t getMaxCombo() const { return _maxCombo; }
+    bool isFullCombo() const { return _fullCombo && _maxCombo > 0; }
+    float getAccuracy() const { return _accuracy; }
     uint32_t getJudgedCount() const;
     // The exact decimal score, fraction included.
-    const Decimal& getDecimalScore() const { return score_; }
-    const Decimal& getMultiplier() const { return multiplier_; }
-    int32_t getBonus() const { return bonus_; }
-    uint32_t getNoteCount() const { return noteCount_; }
-    uint8_t getJudgeLevel() const { return judgeLevel_; }
+    const Decimal& getDecimalScore() const { return _score; }
+    const Decimal& getMultiplier() const { return _multiplier; }
+    int32_t getBonus() const { return _bonus; }
+    uint32_t getNoteCount() const { return _noteCount; }
+    uint8_t getJudgeLevel() const { return _judgeLevel; }
 
     float offsetMean = 0;
     float offsetDeviation = 0;
@@ -54,17 +54,17 @@ protected:
     // Stores and returns weight x 100 / (judged count x 1000), 0 when nothing is judged.
     float storeAccuracy(uint32_t weight);
 
-    int32_t grade_ = 0;
-    Decimal score_;
-    uint32_t combo_ = 0;
-    uint32_t maxCombo_ = 0;
-    bool fullCombo_ = true;
-    std::array<uint32_t, 8> counters_{};
-    uint32_t noteCount_ = 0;
-    float accuracy_ = 0;
-    float gauge_ = 1.0f;
-    int32_t bonus_ = 100;
-    bool recordable_ = true;
-    Decimal multiplier_ = Decimal::fromInt32(1);
-    uint8_t judgeLevel_ = 2;
+    int32_t _grade = 0;
+    Decimal _score;
+    uint32_t _combo = 0;
+    uint32_t _maxCombo = 0;
+    bool _fullCombo = true;
+    std::array<uint32_t, 8> _counters{};
+    uint32_t _noteCount = 0;
+    float _accuracy = 0;
+    float _gauge = 1.0f;
+    int32_t _bonus = 100;
+    bool _recordable = true;
+    Decimal _multiplier = Decimal::fromInt32(1);
+    uint8_t _judgeLevel = 2;
 };

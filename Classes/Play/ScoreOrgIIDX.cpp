@@ -4,19 +4,19 @@
 #include "ScoreOrgJubeat.h"
 
 void ScoreOrgIIDX::setNoteCount(uint32_t count) {
-    noteCount_ = count;
-    gaugeStep_ = 1.6f / static_cast<float>(count);
+    _noteCount = count;
+    _gaugeStep = 1.6f / static_cast<float>(count);
 }
 
 void ScoreOrgIIDX::setJudgeLevel(int level, uint32_t mods) {
     Score::setJudgeLevel(level, mods);
-    gauge_ = (level == 0 || level == 1) ? 0.2f : 1.0f;
+    _gauge = (level == 0 || level == 1) ? 0.2f : 1.0f;
 }
 
 double ScoreOrgIIDX::gaugeChange(int code) const {
-    const double g = gauge_;
-    const double step = gaugeStep_;
-    const int level = judgeLevel_;
+    const double g = _gauge;
+    const double step = _gaugeStep;
+    const int level = _judgeLevel;
     switch (code) {
         case 0:
         case 1:
@@ -44,41 +44,41 @@ void ScoreOrgIIDX::addResult(int code) {
     int points = 0;
     switch (code) {
         case 0:
-        case 1: points = 2, ++counters_[0]; break;
+        case 1: points = 2, ++_counters[0]; break;
         case 2:
-        case 3: points = 1, ++counters_[1]; break;
+        case 3: points = 1, ++_counters[1]; break;
         case 4:
-        case 5: ++counters_[2]; break;
-        case kJudgeBad: ++counters_[3]; break;
-        case kJudgeHeadOutside: counters_[4] += 2; break;
-        case kJudgeMiss: ++counters_[4]; break;
+        case 5: ++_counters[2]; break;
+        case kJudgeBad: ++_counters[3]; break;
+        case kJudgeHeadOutside: _counters[4] += 2; break;
+        case kJudgeMiss: ++_counters[4]; break;
         default: return;
     }
-    gauge_ = static_cast<float>(gauge_ + gaugeChange(code));
+    _gauge = static_cast<float>(_gauge + gaugeChange(code));
     clampGauge();
-    if (code <= 3) score_ = score_ + Decimal::fromInt32(points);
+    if (code <= 3) _score = _score + Decimal::fromInt32(points);
 }
 
 float ScoreOrgIIDX::computeAccuracy() {
-    return storeAccuracy(counters_[0] * 1000 + counters_[1] * 500 + counters_[2] * 200 + counters_[3] * 130);
+    return storeAccuracy(_counters[0] * 1000 + _counters[1] * 500 + _counters[2] * 200 + _counters[3] * 130);
 }
 
-uint32_t ScoreOrgIIDX::getCount(int code) { return classCounterOf(counters_, code); }
+uint32_t ScoreOrgIIDX::getCount(int code) { return classCounterOf(_counters, code); }
 
 void ScoreOrgIIDX::computeGrade() {
-    grade_ = 0;
+    _grade = 0;
     uint32_t n = getJudgedCount();
     if (n == 0) return;
     float r = static_cast<float>(Score::getScore()) / static_cast<float>(2 * n);
     double rd = r;
     if (rd > 7.0 / 9)
-        grade_ = 1;
+        _grade = 1;
     else if (rd > 6.0 / 9)
-        grade_ = 2;
+        _grade = 2;
     else if (rd > 5.0 / 9)
-        grade_ = 3;
+        _grade = 3;
     else if (rd > 4.0 / 9)
-        grade_ = 4;
+        _grade = 4;
     else if (rd > 3.0 / 9)
-        grade_ = 5;
+        _grade = 5;
 }

@@ -15,10 +15,10 @@ public:
     uint32_t getCount(int code) override;
     bool hasScored() override { return false; }
 
-    float getGaugeStep() const { return gaugeStep_; }
+    float getGaugeStep() const { return _gaugeStep; }
 
 private:
     double gaugeChange(int code) const;
 
-    float gaugeStep_ = 0.0016f;
+    float _gaugeStep = 0.0016f;
 };

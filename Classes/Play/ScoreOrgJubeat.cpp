@@ -18,20 +18,20 @@ uint32_t classCounterOf(const std::array<uint32_t, 8>& counters, int code) {
 void ScoreOrgJubeat::setNoteCount(uint32_t count) {
     if (count == 0) return;
     if (count >= 512) {
-        bonusCap_ = 512;
+        _bonusCap = 512;
     } else {
         int exponent = 0;
         std::frexp(static_cast<float>(count), &exponent);
-        bonusCap_ = std::ldexp(1.0f, exponent - 1);
+        _bonusCap = std::ldexp(1.0f, exponent - 1);
     }
-    noteCount_ = count;
-    pointsPerNote_ = Decimal::fromUInt32(900000) / Decimal::fromUInt32(count);
+    _noteCount = count;
+    _pointsPerNote = Decimal::fromUInt32(900000) / Decimal::fromUInt32(count);
 }
 
 void ScoreOrgJubeat::addResult(int code) {
     if (code < 0 || code == kJudgeNothing) return;  // not judge results
     if (code == kJudgeHoldTick) {
-        ++combo_;
+        ++_combo;
         raiseMaxCombo();
         return;
     }
@@ -52,47 +52,47 @@ void ScoreOrgJubeat::addResult(int code) {
         case kJudgeBad: points = 100, bonus = -4, gauge = -0.03f, counter = 3; break;
         default: return;
     }
-    ++counters_[counter];
-    bonusPoints_ += bonus;
-    gauge_ += gauge;
-    if (bonusPoints_ < 0) bonusPoints_ = 0;
-    if (bonusPoints_ > bonusCap_) bonusPoints_ = bonusCap_;
+    ++_counters[counter];
+    _bonusPoints += bonus;
+    _gauge += gauge;
+    if (_bonusPoints < 0) _bonusPoints = 0;
+    if (_bonusPoints > _bonusCap) _bonusPoints = _bonusCap;
     clampGauge();
-    score_ = score_ + Decimal::fromInt32(points).scaleB(-3) * pointsPerNote_;
+    _score = _score + Decimal::fromInt32(points).scaleB(-3) * _pointsPerNote;
 }
 
 void ScoreOrgJubeat::finish() {
-    float b = std::floor(bonusPoints_ * 100000.0f / bonusCap_);
-    score_ = score_ + Decimal::fromUInt32(static_cast<uint32_t>(b));
-    bonusPoints_ = 0;
+    float b = std::floor(_bonusPoints * 100000.0f / _bonusCap);
+    _score = _score + Decimal::fromUInt32(static_cast<uint32_t>(b));
+    _bonusPoints = 0;
 }
 
-uint32_t ScoreOrgJubeat::getScore() { return score_.toUInt32(DEC_ROUND_HALF_UP); }
+uint32_t ScoreOrgJubeat::getScore() { return _score.toUInt32(DEC_ROUND_HALF_UP); }
 
 float ScoreOrgJubeat::computeAccuracy() {
-    return storeAccuracy(counters_[0] * 1000 + counters_[1] * 750 + counters_[2] * 400 + counters_[3] * 100);
+    return storeAccuracy(_counters[0] * 1000 + _counters[1] * 750 + _counters[2] * 400 + _counters[3] * 100);
 }
 
-uint32_t ScoreOrgJubeat::getCount(int code) { return classCounterOf(counters_, code); }
+uint32_t ScoreOrgJubeat::getCount(int code) { return classCounterOf(_counters, code); }
 
 void ScoreOrgJubeat::computeGrade() {
-    grade_ = 0;
+    _grade = 0;
     if (getJudgedCount() == 0) return;
     computeAccuracy();
     uint32_t s = getScore();
     if (s > 900000)
-        grade_ = 1;
+        _grade = 1;
     else if (s > 850000)
-        grade_ = 2;
+        _grade = 2;
     else if (s > 800000)
-        grade_ = 3;
+        _grade = 3;
     else if (s > 700000)
-        grade_ = 4;
+        _grade = 4;
     else if (s > 500000)
-        grade_ = 5;
+        _grade = 5;
 }
 
 void ScoreOrgJubeat::reset() {
     Score::reset();
-    bonusPoints_ = 0;
+    _bonusPoints = 0;
 }

@@ -16,14 +16,14 @@ public:
     bool hasScored() override { return false; }
     void reset() override;
 
-    float getBonusPoints() const { return bonusPoints_; }
-    float getBonusCap() const { return bonusCap_; }
-    const Decimal& getPointsPerNote() const { return pointsPerNote_; }
+    float getBonusPoints() const { return _bonusPoints; }
+    float getBonusCap() const { return _bonusCap; }
+    const Decimal& getPointsPerNote() const { return _pointsPerNote; }
 
 private:
-    float bonusPoints_ = 0;
-    float bonusCap_ = 512;
-    Decimal pointsPerNote_;
+    float _bonusPoints = 0;
+    float _bonusCap = 512;
+    Decimal _pointsPerNote;
 };
 
 // Counter of the class-indexed rules for a result code (0 best, 2 cool,

@@ -10,5 +10,5 @@ public:
     uint32_t next();
 
 private:
-    uint32_t a_ = 0, b_ = 0, c_ = 0, d_ = 0;
+    uint32_t _a = 0, _b = 0, _c = 0, _d = 0;
 };

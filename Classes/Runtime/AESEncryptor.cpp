@@ -41,8 +41,8 @@ bool runBlocks(const EVP_CIPHER_CTX* preparedContext, const unsigned char* in, s
 }  // namespace
 
 AESUtil::AESResult::AESResult(const unsigned char* bytes, uint64_t length)
-    : data_(bytes && length ? new unsigned char[length] : nullptr), length_(bytes ? length : 0) {
-    if (bytes && length) std::memcpy(data_.get(), bytes, length);
+    : _data(bytes && length ? new unsigned char[length] : nullptr), _length(bytes ? length : 0) {
+    if (bytes && length) std::memcpy(_data.get(), bytes, length);
 }
 
 AESUtil::AESResult::AESResult(const AESResult& other) : AESResult(other.data(), other.length()) {}
@@ -78,23 +78,23 @@ AESUtil::AESEncryptor::AESEncryptor(const std::string& key) {
     switch (key.size()) {
         case 16:
             cipher = EVP_aes_128_ecb();
-            node_.Nk = 4;
-            node_.Nr = 10;
+            _node.Nk = 4;
+            _node.Nr = 10;
             break;
         case 24:
             cipher = EVP_aes_192_ecb();
-            node_.Nk = 6;
-            node_.Nr = 12;
+            _node.Nk = 6;
+            _node.Nr = 12;
             break;
         case 32:
             cipher = EVP_aes_256_ecb();
-            node_.Nk = 8;
-            node_.Nr = 14;
+            _node.Nk = 8;
+            _node.Nr = 14;
             break;
         default: throw -1;
     }
-    node_.encryptContext = prepared(cipher, key, true);
-    node_.decryptContext = prepared(cipher, key, false);
+    _node.encryptContext = prepared(cipher, key, true);
+    _node.decryptContext = prepared(cipher, key, false);
 }
 
 std::unique_ptr<AESUtil::AESResult> AESUtil::AESEncryptor::encrypt(const std::string& text) const {
@@ -103,14 +103,14 @@ std::unique_ptr<AESUtil::AESResult> AESUtil::AESEncryptor::encrypt(const std::st
     std::unique_ptr<unsigned char[]> plain(new unsigned char[length]());
     std::memcpy(plain.get(), text.data(), text.size());
     std::unique_ptr<unsigned char[]> cipher(new unsigned char[length]);
-    if (!runBlocks(node_.encryptContext, plain.get(), length, cipher.get())) return nullptr;
+    if (!runBlocks(_node.encryptContext, plain.get(), length, cipher.get())) return nullptr;
     return std::make_unique<AESResult>(cipher.get(), length);
 }
 
 std::string AESUtil::AESEncryptor::decrypt(const AESResult* result) const {
     if (!result || !result->data() || result->length() == 0 || result->length() % blockSize != 0) return {};
     std::string plain(size_t(result->length()), '\0');
-    if (!runBlocks(node_.decryptContext, result->data(), plain.size(), reinterpret_cast<unsigned char*>(plain.data())))
+    if (!runBlocks(_node.decryptContext, result->data(), plain.size(), reinterpret_cast<unsigned char*>(plain.data())))
         return {};
     return plain;
 }

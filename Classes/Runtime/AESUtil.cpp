@@ -10,8 +10,8 @@ void AESUtil::destroyInstance() { InstanceSlot<AESUtil>::release(); }
 std::map<std::string, std::unique_ptr<AESUtil::AESEncryptor>>::iterator AESUtil::addKey(const std::string& key) {
     auto encryptor = std::make_unique<AESEncryptor>(key);  // throws -1 for a bad length
     const std::string digest = MD5Generator::getInstance()->digestString(key).toHex();
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto [it, inserted] = encryptors_.try_emplace(digest);
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto [it, inserted] = _encryptors.try_emplace(digest);
     if (inserted) it->second = std::move(encryptor);
     return it;
 }
@@ -19,9 +19,9 @@ std::map<std::string, std::unique_ptr<AESUtil::AESEncryptor>>::iterator AESUtil:
 AESUtil::AESEncryptor* AESUtil::encryptorFor(const std::string& key) {
     const std::string digest = MD5Generator::getInstance()->digestString(key).toHex();
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = encryptors_.find(digest);
-        if (it != encryptors_.end()) return it->second.get();
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto it = _encryptors.find(digest);
+        if (it != _encryptors.end()) return it->second.get();
     }
     return addKey(key)->second.get();
 }
@@ -35,14 +35,14 @@ std::string AESUtil::decrypt(const AESResult* result, const std::string& key) {
 }
 
 bool AESUtil::selectKey(const std::string& key) {
-    current_ = encryptorFor(key);
-    return current_ != nullptr;
+    _current = encryptorFor(key);
+    return _current != nullptr;
 }
 
 std::unique_ptr<AESUtil::AESResult> AESUtil::encryptWithCurrent(const std::string& text) {
-    return current_ ? current_->encrypt(text) : nullptr;
+    return _current ? _current->encrypt(text) : nullptr;
 }
 
 std::string AESUtil::decryptWithCurrent(const AESResult* result) {
-    return current_ ? current_->decrypt(result) : std::string();
+    return _current ? _current->decrypt(result) : std::string();
 }

@@ -22,12 +22,12 @@ public:
         AESResult& operator=(const AESResult& other);
         virtual ~AESResult() = default;
 
-        const unsigned char* data() const { return data_.get(); }
-        uint64_t length() const { return length_; }
+        const unsigned char* data() const { return _data.get(); }
+        uint64_t length() const { return _length; }
 
     private:
-        std::unique_ptr<unsigned char[]> data_;
-        uint64_t length_ = 0;
+        std::unique_ptr<unsigned char[]> _data;
+        uint64_t _length = 0;
     };
 
     // The expanded key of one key length: Nk words, Nr rounds, and the cipher
@@ -64,7 +64,7 @@ public:
         static constexpr uint64_t blockSize = 16;
 
     private:
-        AESNode node_;
+        AESNode _node;
     };
 
     static AESUtil* getInstance();
@@ -87,7 +87,7 @@ private:
     AESUtil() = default;
     AESEncryptor* encryptorFor(const std::string& key);
 
-    std::mutex mutex_;
-    std::map<std::string, std::unique_ptr<AESEncryptor>> encryptors_;
-    AESEncryptor* current_ = nullptr;
+    std::mutex _mutex;
+    std::map<std::string, std::unique_ptr<AESEncryptor>> _encryptors;
+    AESEncryptor* _current = nullptr;
 };

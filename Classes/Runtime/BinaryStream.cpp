@@ -5,31 +5,31 @@
 #include <new>
 
 BinaryStream::BinaryStream(std::istream* in, std::ostream* out, int byteOrder)
-    : in_(in), out_(out), byteOrder_(byteOrder), swap_(byteOrder != 0 && byteOrder != nativeOrder) {}
+    : _in(in), _out(out), _byteOrder(byteOrder), _swap(byteOrder != 0 && byteOrder != nativeOrder) {}
 
-bool BinaryStream::inputFailed() const { return !in_ || in_->fail(); }
-bool BinaryStream::outputFailed() const { return !out_ || out_->fail(); }
+bool BinaryStream::inputFailed() const { return !_in || _in->fail(); }
+bool BinaryStream::outputFailed() const { return !_out || _out->fail(); }
 
 void BinaryStream::failInput() {
-    if (in_) in_->setstate(std::ios::failbit);
+    if (_in) _in->setstate(std::ios::failbit);
 }
 
 void BinaryStream::failOutput() {
-    if (out_) out_->setstate(std::ios::failbit);
+    if (_out) _out->setstate(std::ios::failbit);
 }
 
 void BinaryStream::swapIfNeeded(unsigned char* bytes, size_t length) const {
-    if (swap_) std::reverse(bytes, bytes + length);
+    if (_swap) std::reverse(bytes, bytes + length);
 }
 
 void BinaryStream::put(const void* data, size_t length) {
-    if (out_) out_->write(static_cast<const char*>(data), std::streamsize(length));
+    if (_out) _out->write(static_cast<const char*>(data), std::streamsize(length));
 }
 
 bool BinaryStream::get(void* data, size_t length) {
-    if (!in_) return false;
-    in_->read(static_cast<char*>(data), std::streamsize(length));
-    return size_t(in_->gcount()) == length && !in_->fail();
+    if (!_in) return false;
+    _in->read(static_cast<char*>(data), std::streamsize(length));
+    return size_t(_in->gcount()) == length && !_in->fail();
 }
 
 void BinaryStream::writeString(const char* text) {
@@ -95,35 +95,35 @@ void BinaryStream::readDigest(MD5Digest& digest) {
 }
 
 uint64_t BinaryStream::readBytes(void* data, uint64_t length) {
-    if (!in_ || !data || length == 0) return 0;
-    in_->read(static_cast<char*>(data), std::streamsize(length));
-    return uint64_t(in_->gcount());
+    if (!_in || !data || length == 0) return 0;
+    _in->read(static_cast<char*>(data), std::streamsize(length));
+    return uint64_t(_in->gcount());
 }
 
 std::istream* BinaryStream::seekg(std::streampos pos) {
-    if (!in_) return nullptr;
-    in_->seekg(pos);
-    return in_;
+    if (!_in) return nullptr;
+    _in->seekg(pos);
+    return _in;
 }
 
 std::istream* BinaryStream::seekg(std::streamoff off, std::ios::seekdir dir) {
-    if (!in_) return nullptr;
-    in_->seekg(off, dir);
-    return in_;
+    if (!_in) return nullptr;
+    _in->seekg(off, dir);
+    return _in;
 }
 
-std::streampos BinaryStream::tellg() { return in_ ? in_->tellg() : std::streampos(0); }
+std::streampos BinaryStream::tellg() { return _in ? _in->tellg() : std::streampos(0); }
 
 std::ostream* BinaryStream::seekp(std::streampos pos) {
-    if (!out_) return nullptr;
-    out_->seekp(pos);
-    return out_;
+    if (!_out) return nullptr;
+    _out->seekp(pos);
+    return _out;
 }
 
 std::ostream* BinaryStream::seekp(std::streamoff off, std::ios::seekdir dir) {
-    if (!out_) return nullptr;
-    out_->seekp(off, dir);
-    return out_;
+    if (!_out) return nullptr;
+    _out->seekp(off, dir);
+    return _out;
 }
 
-std::streampos BinaryStream::tellp() { return out_ ? out_->tellp() : std::streampos(0); }
+std::streampos BinaryStream::tellp() { return _out ? _out->tellp() : std::streampos(0); }

@@ -16,10 +16,10 @@ public:
 
     BinaryStream(std::istream* in, std::ostream* out, int byteOrder = 0);
 
-    int byteOrder() const { return byteOrder_; }
+    int byteOrder() const { return _byteOrder; }
     static int nativeByteOrder() { return nativeOrder; }
-    void setInput(std::istream* in) { in_ = in; }
-    void setOutput(std::ostream* out) { out_ = out; }
+    void setInput(std::istream* in) { _in = in; }
+    void setOutput(std::ostream* out) { _out = out; }
 
     // True when the stream is absent or in a bad or fail state.
     bool inputFailed() const;
@@ -92,8 +92,8 @@ private:
         return v;
     }
 
-    std::istream* in_;
-    std::ostream* out_;
-    int byteOrder_;
-    bool swap_;
+    std::istream* _in;
+    std::ostream* _out;
+    int _byteOrder;
+    bool _swap;
 };

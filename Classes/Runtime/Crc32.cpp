@@ -32,29 +32,29 @@ const uint32_t* tableFor(uint32_t polynomial) {
 }  // namespace
 
 Crc32::Crc32(uint32_t reflectedPolynomial)
-    : table_(reflectedPolynomial == zipPolynomial ? nullptr : tableFor(reflectedPolynomial)) {
+    : _table(reflectedPolynomial == zipPolynomial ? nullptr : tableFor(reflectedPolynomial)) {
     const unsigned char zeros[4] = {0, 0, 0, 0};
     update(zeros, sizeof zeros);
-    zeroWordCrc_ = value();
+    _zeroWordCrc = value();
     reset();
 }
 
 void Crc32::update(const void* data, size_t length) {
     if (!data) return;
     const auto* p = static_cast<const unsigned char*>(data);
-    if (!table_) {
+    if (!_table) {
         // zlib keeps the complemented register.
-        uLong crc = ~reg_;
+        uLong crc = ~_reg;
         while (length > 0) {
             const uInt chunk = length > 0x40000000u ? 0x40000000u : uInt(length);
             crc = crc32(crc, p, chunk);
             p += chunk;
             length -= chunk;
         }
-        reg_ = ~uint32_t(crc);
+        _reg = ~uint32_t(crc);
         return;
     }
-    for (size_t i = 0; i < length; ++i) reg_ = (reg_ >> 8) ^ table_[(reg_ ^ p[i]) & 0xFF];
+    for (size_t i = 0; i < length; ++i) _reg = (_reg >> 8) ^ _table[(_reg ^ p[i]) & 0xFF];
 }
 
 void Crc32::update(std::istream& in, uint64_t length) {

@@ -18,20 +18,20 @@ public:
     void update(const void* data, size_t length);
     // Reads up to `length` bytes of the stream in blocks of 4096.
     void update(std::istream& in, uint64_t length);
-    void reset() { reg_ = 0xFFFFFFFFu; }
+    void reset() { _reg = 0xFFFFFFFFu; }
 
     // The complement of the register.
-    uint32_t value() const { return ~reg_; }
+    uint32_t value() const { return ~_reg; }
     // value() exclusive-ored with the CRC of four zero bytes (fixed at construction).
-    uint32_t valueXorZeroWord() const { return value() ^ zeroWordCrc_; }
+    uint32_t valueXorZeroWord() const { return value() ^ _zeroWordCrc; }
 
     // Low 32 bits of ~v ^ (v >> 32).
     static uint32_t fold(uint64_t v) { return uint32_t(~v ^ (v >> 32)); }
 
 private:
-    const uint32_t* table_;  // null for the zip polynomial (computed by zlib)
-    uint32_t reg_ = 0xFFFFFFFFu;
-    uint32_t zeroWordCrc_ = 0;
+    const uint32_t* _table;  // null for the zip polynomial (computed by zlib)
+    uint32_t _reg = 0xFFFFFFFFu;
+    uint32_t _zeroWordCrc = 0;
 };
 
 }  // namespace Util

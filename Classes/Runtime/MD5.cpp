@@ -4,8 +4,8 @@
 
 #include <openssl/evp.h>
 
-MD5::MD5() : ctx_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
-    if (ctx_ && EVP_DigestInit_ex(ctx_.get(), EVP_md5(), nullptr) != 1) ctx_.reset();
+MD5::MD5() : _ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
+    if (_ctx && EVP_DigestInit_ex(_ctx.get(), EVP_md5(), nullptr) != 1) _ctx.reset();
 }
 
 MD5::MD5(const std::string& text) : MD5() {
@@ -16,23 +16,23 @@ MD5::MD5(const std::string& text) : MD5() {
 MD5::~MD5() = default;
 
 void MD5::update(const void* bytes, uint32_t length) {
-    if (finalized_ || !ctx_ || !bytes || length == 0) return;
-    if (EVP_DigestUpdate(ctx_.get(), bytes, length) != 1) ctx_.reset();
+    if (_finalized || !_ctx || !bytes || length == 0) return;
+    if (EVP_DigestUpdate(_ctx.get(), bytes, length) != 1) _ctx.reset();
 }
 
 void MD5::finalize() {
-    if (finalized_ || !ctx_) return;
+    if (_finalized || !_ctx) return;
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(ctx_.get(), digest_, &length) != 1 || length != sizeof digest_) {
-        ctx_.reset();
+    if (EVP_DigestFinal_ex(_ctx.get(), _digest, &length) != 1 || length != sizeof _digest) {
+        _ctx.reset();
         return;
     }
-    finalized_ = true;
+    _finalized = true;
 }
 
 std::string MD5::hexdigest() const {
-    if (!finalized_) return "";
-    return lowerHex(digest_, sizeof digest_);
+    if (!_finalized) return "";
+    return lowerHex(_digest, sizeof _digest);
 }
 
 std::ostream& operator<<(std::ostream& out, const MD5& md5) { return out << md5.hexdigest(); }

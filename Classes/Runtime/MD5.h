@@ -23,9 +23,9 @@ public:
     std::string hexdigest() const;
 
 private:
-    std::unique_ptr<evp_md_ctx_st, void (*)(evp_md_ctx_st*)> ctx_;
-    bool finalized_ = false;
-    unsigned char digest_[16] = {};
+    std::unique_ptr<evp_md_ctx_st, void (*)(evp_md_ctx_st*)> _ctx;
+    bool _finalized = false;
+    unsigned char _digest[16] = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const MD5& md5);

@@ -20,37 +20,37 @@ MD5Digest::MD5Digest(const char* hex) { fromHex(hex); }
 void MD5Digest::fromHex(const char* hex) {
     if (!hex || std::strlen(hex) != 32) return;
     for (int i = 0; i < 16; ++i)
-        bytes_[i] = static_cast<unsigned char>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
+        _bytes[i] = static_cast<unsigned char>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
 }
 
-std::string MD5Digest::toHex() const { return lowerHex(bytes_, sizeof bytes_); }
+std::string MD5Digest::toHex() const { return lowerHex(_bytes, sizeof _bytes); }
 
 bool MD5Digest::operator==(const MD5Digest& other) const {
-    return std::memcmp(bytes_, other.bytes_, sizeof bytes_) == 0;
+    return std::memcmp(_bytes, other._bytes, sizeof _bytes) == 0;
 }
 
-bool MD5Digest::operator<(const MD5Digest& other) const { return std::memcmp(bytes_, other.bytes_, sizeof bytes_) < 0; }
+bool MD5Digest::operator<(const MD5Digest& other) const { return std::memcmp(_bytes, other._bytes, sizeof _bytes) < 0; }
 
 bool MD5Digest::isZero() const {
-    for (unsigned char b : bytes_)
+    for (unsigned char b : _bytes)
         if (b) return false;
     return true;
 }
 
 bool MD5Digest::getBytes(unsigned char* out) const {
     if (!out) return false;
-    std::memcpy(out, bytes_, sizeof bytes_);
+    std::memcpy(out, _bytes, sizeof _bytes);
     return true;
 }
 
 bool MD5Digest::setBytes(const unsigned char* in) {
     if (!in) return false;
-    std::memcpy(bytes_, in, sizeof bytes_);
+    std::memcpy(_bytes, in, sizeof _bytes);
     return true;
 }
 
 uint64_t MD5Digest::hashValue() const {
     uint64_t v;
-    std::memcpy(&v, bytes_, sizeof v);
+    std::memcpy(&v, _bytes, sizeof v);
     return v;
 }

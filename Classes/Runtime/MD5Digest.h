@@ -31,5 +31,5 @@ public:
     uint64_t hashValue() const;
 
 private:
-    unsigned char bytes_[16] = {};
+    unsigned char _bytes[16] = {};
 };

@@ -46,8 +46,8 @@ PackingUtil::~PackingUtil() {
 }
 
 void PackingUtil::troggleForceLoadFromRawFileFlag(bool force) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    forceRaw_ = force;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _forceRaw = force;
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
     if (force) {
         files->clearDataHook();
@@ -61,25 +61,25 @@ void PackingUtil::troggleForceLoadFromRawFileFlag(bool force) {
 }
 
 bool PackingUtil::isForceLoadFromRawFile() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return forceRaw_;
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _forceRaw;
 }
 
 void PackingUtil::appendError(const std::string& line) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    errorLog_ += line;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _errorLog += line;
 }
 
 std::string PackingUtil::getErrorLog(bool reset) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::string copy = errorLog_;
-    if (reset) errorLog_.assign(1, '\n');
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::string copy = _errorLog;
+    if (reset) _errorLog.assign(1, '\n');
     return copy;
 }
 
 void PackingUtil::clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    packages_.clear();
+    std::lock_guard<std::mutex> lock(_mutex);
+    _packages.clear();
 }
 
 int PackingUtil::read(std::istream& in, const std::string& name, bool inMemory,
@@ -97,7 +97,7 @@ int PackingUtil::read(std::istream& in, const std::string& name, bool inMemory,
     stream.readInt32();  // version, not checked
     int32_t count = stream.readInt32();
 
-    auto [slot, inserted] = packages_.try_emplace(name);
+    auto [slot, inserted] = _packages.try_emplace(name);
     if (!inserted) return 0;  // a package of that name stays as it is
     slot->second = std::make_unique<Package>();
     Package& package = *slot->second;
@@ -135,7 +135,7 @@ int PackingUtil::load(const std::string& path, bool makeDefault) {
     const int result = read(file, path, false, noBuffer, 0);
     if (result != 0) return result;
     cocos2d::FileUtils::getInstance()->addPackage(path);
-    if (makeDefault) defaultPackage_ = path;
+    if (makeDefault) _defaultPackage = path;
     return 0;
 }
 
@@ -145,14 +145,14 @@ int PackingUtil::loadFromMemory(unsigned char* buffer, uint64_t size, const std:
     const int result = read(image, memoryPrefix + name, true, owned, size);
     if (result != 0) return result;
     cocos2d::FileUtils::getInstance()->addPackage(name);
-    if (makeDefault) defaultPackage_ = name;
+    if (makeDefault) _defaultPackage = name;
     return 0;
 }
 
 PackingUtil::Package* PackingUtil::findPackage(const std::string& name, std::string* tableName) {
     for (const std::string& candidate : {name, memoryPrefix + name}) {
-        auto it = packages_.find(candidate);
-        if (it != packages_.end() && it->second) {
+        auto it = _packages.find(candidate);
+        if (it != _packages.end() && it->second) {
             if (tableName) *tableName = candidate;
             return it->second.get();
         }
@@ -187,7 +187,7 @@ bool PackingUtil::hasFile(const std::string& resourceName, const std::string& pa
     return findEntry(resourceName, packageName, nullptr, nullptr) != nullptr;
 }
 
-bool PackingUtil::hasFile(const std::string& resourceName) { return hasFile(resourceName, defaultPackage_); }
+bool PackingUtil::hasFile(const std::string& resourceName) { return hasFile(resourceName, _defaultPackage); }
 
 unsigned char* PackingUtil::getFileData(const std::string& resourceName, const std::string& packageName,
                                         uint64_t& size) {
@@ -213,8 +213,8 @@ unsigned char* PackingUtil::getFileData(const std::string& resourceName, const s
 
 unsigned char* PackingUtil::getFileData(const std::string& resourceName, uint64_t& size) {
     size = 0;
-    if (defaultPackage_.empty()) return nullptr;
-    return getFileData(resourceName, defaultPackage_, size);
+    if (_defaultPackage.empty()) return nullptr;
+    return getFileData(resourceName, _defaultPackage, size);
 }
 
 int PackingUtil::extract(const std::string& resourceName, const std::string& packageName, std::ostream& out) {
@@ -235,15 +235,15 @@ int PackingUtil::extract(const std::string& resourceName, const std::string& pac
 }
 
 int PackingUtil::extract(const std::string& resourceName, std::ostream& out) {
-    if (defaultPackage_.empty()) return -3;
-    return extract(resourceName, defaultPackage_, out);
+    if (_defaultPackage.empty()) return -3;
+    return extract(resourceName, _defaultPackage, out);
 }
 
 int PackingUtil::getEntryLocation(const std::string& resourceName, int64_t& offset, int64_t& size) {
     offset = -1;
     size = 0;
-    if (defaultPackage_.empty()) return -2;
-    Package* package = findPackage(defaultPackage_);
+    if (_defaultPackage.empty()) return -2;
+    Package* package = findPackage(_defaultPackage);
     if (!package) return -7;
     auto it = package->entries.find(Util::sha1(resourceName));
     if (it == package->entries.end()) return -3;
@@ -305,18 +305,18 @@ int PackingUtil::write(const std::string& path, const Package* package) {
 }
 
 int PackingUtil::addfile(const std::string& path) {
-    if (packages_.count(path)) {
+    if (_packages.count(path)) {
         appendError("\taddfile() : file existed\n");
         return -6;
     }
-    auto& package = packages_[path];
+    auto& package = _packages[path];
     package = std::make_unique<Package>();
     return write(path, package.get());
 }
 
 int PackingUtil::joinfile(const std::string& packageName, const std::string& sourcePath, int32_t flags) {
-    auto it = packages_.find(packageName);
-    if (it == packages_.end() || !it->second) return -3;
+    auto it = _packages.find(packageName);
+    if (it == _packages.end() || !it->second) return -3;
     Package& package = *it->second;
     std::ifstream source(sourcePath, std::ios::binary);
     if (!source.is_open()) return -2;
@@ -373,11 +373,11 @@ int PackingUtil::joinfile(const std::string& packageName, const std::string& sou
 }
 
 int PackingUtil::unload(const std::string& name, bool writeBack) {
-    auto it = packages_.find(name);
-    if (it == packages_.end()) it = packages_.find(memoryPrefix + name);
-    if (it == packages_.end()) return -3;
+    auto it = _packages.find(name);
+    if (it == _packages.end()) it = _packages.find(memoryPrefix + name);
+    if (it == _packages.end()) return -3;
     if (!it->second) return -10;
     if (writeBack) write(it->first, it->second.get());
-    packages_.erase(it);
+    _packages.erase(it);
     return 0;
 }

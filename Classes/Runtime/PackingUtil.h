@@ -86,7 +86,7 @@ public:
     // entry), -7 (default not loaded); offset -1 and size 0 on failure.
     int getEntryLocation(const std::string& resourceName, int64_t& offset, int64_t& size);
 
-    const std::string& defaultPackageName() const { return defaultPackage_; }
+    const std::string& defaultPackageName() const { return _defaultPackage; }
 
 private:
     friend class InstanceSlot<PackingUtil>;
@@ -105,9 +105,9 @@ private:
     bool readEntry(const std::string& tableName, const Package& package, const Entry& entry, unsigned char* out);
     void appendError(const std::string& line);
 
-    std::mutex mutex_;
-    std::string errorLog_ = "\n";
-    bool forceRaw_ = false;
-    std::string defaultPackage_;
-    std::map<std::string, std::unique_ptr<Package>> packages_;
+    std::mutex _mutex;
+    std::string _errorLog = "\n";
+    bool _forceRaw = false;
+    std::string _defaultPackage;
+    std::map<std::string, std::unique_ptr<Package>> _packages;
 };

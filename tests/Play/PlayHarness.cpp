@@ -37,53 +37,53 @@ std::unique_ptr<KeyChart> KeyChart::generated(int keys, int count, int32_t step)
     return chart;
 }
 
-HeadlessPlay::HeadlessPlay(KeyChart& chart, PlayInfo& info, const PlayRecord* replay) : chart_(chart), info_(info) {
-    judge_.setLevel(info.judgeLevel);
-    score_.setNoteCount(static_cast<uint32_t>(chart.notes.size()));
-    score_.setGauge(info.startGauge / 100.0f);
-    score_.setJudgeLevel(info.judgeLevel, static_cast<uint32_t>(info.mods));
-    record_.setMode(info.mode);
-    record_.reserve(static_cast<int>(2 * chart.notes.size()));
+HeadlessPlay::HeadlessPlay(KeyChart& chart, PlayInfo& info, const PlayRecord* replay) : _chart(chart), _info(info) {
+    _judge.setLevel(info.judgeLevel);
+    _score.setNoteCount(static_cast<uint32_t>(chart.notes.size()));
+    _score.setGauge(info.startGauge / 100.0f);
+    _score.setJudgeLevel(info.judgeLevel, static_cast<uint32_t>(info.mods));
+    _record.setMode(info.mode);
+    _record.reserve(static_cast<int>(2 * chart.notes.size()));
     if (replay)
-        record_.setSeed(replay->getSeed());
+        _record.setSeed(replay->getSeed());
     else
-        record_.stamp();
+        _record.stamp();
     // The restart before the first run.
-    score_.reset();
-    ++score_.restartCount;
-    score_.setGauge(info.startGauge / 100.0f);
-    judge_.reset();
+    _score.reset();
+    ++_score.restartCount;
+    _score.setGauge(info.startGauge / 100.0f);
+    _judge.reset();
     Processor processor;
     processor.setConstantSpeed(info.mods & kModConst);
     double reference = processor.getReferenceBeatLength(&chart.sections, &chart.notes);
-    segments_ = processor.buildSegments(&chart.sections, reference);
-    positions_ = processor.computePositions(&chart.notes, true);
+    _segments = processor.buildSegments(&chart.sections, reference);
+    _positions = processor.computePositions(&chart.notes, true);
     buildColumnMap();
-    for (auto& note : chart.ownedNotes) note->playColumn = static_cast<uint8_t>(columnMap_[note->column]);
+    for (auto& note : chart.ownedNotes) note->playColumn = static_cast<uint8_t>(_columnMap[note->column]);
 }
 
 void HeadlessPlay::buildColumnMap() {
-    const int keys = chart_.keyCount;
-    columnMap_.assign(keys, 0);
-    for (int i = 0; i < keys; ++i) columnMap_[i] = i;
-    if (info_.mods & kModLuck) {
-        SmallRandom random(static_cast<uint32_t>(record_.getSeed()));
+    const int keys = _chart.keyCount;
+    _columnMap.assign(keys, 0);
+    for (int i = 0; i < keys; ++i) _columnMap[i] = i;
+    if (_info.mods & kModLuck) {
+        SmallRandom random(static_cast<uint32_t>(_record.getSeed()));
         std::vector<bool> taken(keys, false);
         for (int i = 0; i < keys; ++i) {
             int r;
             do r = static_cast<int>(random.next() % static_cast<uint32_t>(keys));
             while (taken[r]);
             taken[r] = true;
-            columnMap_[i] = r;
+            _columnMap[i] = r;
         }
-    } else if (info_.mods & kModFlip) {
-        for (int i = 0; i < keys; ++i) columnMap_[i] = keys - 1 - i;
+    } else if (_info.mods & kModFlip) {
+        for (int i = 0; i < keys; ++i) _columnMap[i] = keys - 1 - i;
     }
 }
 
 std::vector<LaneInput> HeadlessPlay::autoInput() const {
     std::vector<LaneInput> input;
-    for (const auto& note : chart_.ownedNotes) {
+    for (const auto& note : _chart.ownedNotes) {
         input.push_back({note->start.time, note->playColumn, true});
         int32_t release = (note->flags & NoteFlag::Hold) ? note->end.time : note->start.time + 30;
         input.push_back({release, note->playColumn, false});
@@ -95,30 +95,30 @@ std::vector<LaneInput> HeadlessPlay::autoInput() const {
 
 void HeadlessPlay::report(int32_t time, int code) {
     if (code == kJudgeNothing) return;
-    judgements_.push_back({time, code});
-    score_.addResult(code);
+    _judgements.push_back({time, code});
+    _score.addResult(code);
 }
 
 void HeadlessPlay::laneInput(const LaneInput& input) {
-    auto* cell = static_cast<PlayRecord::RecordCellKey*>(record_.obtainCell());
+    auto* cell = static_cast<PlayRecord::RecordCellKey*>(_record.obtainCell());
     cell->time = input.time;
     cell->type = input.pressed ? 1 : 2;
     cell->flag = static_cast<uint8_t>(input.lane);
-    record_.push(cell);
-    for (HitObject* note : chart_.notes) {
+    _record.push(cell);
+    for (HitObject* note : _chart.notes) {
         auto* mania = static_cast<HitObjectMania*>(note);
         if (mania->playColumn != input.lane) continue;
         bool open = (note->flags & NoteFlag::Hold) ? !(note->judgeBits & JudgeState::Finished)
                                                    : !(note->judgeBits & JudgeState::Judged);
         if (!open) continue;
-        report(input.time, input.pressed ? judge_.press(note, input.time) : judge_.release(note, input.time));
+        report(input.time, input.pressed ? _judge.press(note, input.time) : _judge.release(note, input.time));
         return;
     }
 }
 
 void HeadlessPlay::frame(int32_t t) {
-    for (HitObject* note : chart_.notes) {
-        report(t, judge_.holdEnd(note, t));
+    for (HitObject* note : _chart.notes) {
+        report(t, _judge.holdEnd(note, t));
         if (!(note->judgeBits & JudgeState::Judged) && t - note->start.time > kGiveUp) {
             note->judgeBits |= JudgeState::Judged | JudgeState::Finished;
             report(t, kJudgeMiss);
@@ -128,8 +128,8 @@ void HeadlessPlay::frame(int32_t t) {
 
 void HeadlessPlay::run(const std::vector<LaneInput>& input) {
     int32_t last = 0;
-    for (const HitObject* note : chart_.notes) last = std::max({last, note->start.time, note->end.time});
-    const int32_t first = chart_.notes.empty() ? 0 : chart_.notes.front()->start.time;
+    for (const HitObject* note : _chart.notes) last = std::max({last, note->start.time, note->end.time});
+    const int32_t first = _chart.notes.empty() ? 0 : _chart.notes.front()->start.time;
     size_t next = 0;
     for (int32_t t = first - kLeadIn; t <= last + kGiveUp + kFrameStep; t += kFrameStep) {
         while (next < input.size() && input[next].time <= t) laneInput(input[next++]);

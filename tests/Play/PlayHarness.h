@@ -59,12 +59,12 @@ public:
     // Plays the recorded cells of a record.
     void replay(const PlayRecord& record);
 
-    const std::vector<Judgement>& judgements() const { return judgements_; }
-    Score& score() { return score_; }
-    PlayRecord& record() { return record_; }
-    JudgeKey& judge() { return judge_; }
-    const std::vector<int>& columnMap() const { return columnMap_; }
-    const NoteScrollList& positions() const { return *positions_; }
+    const std::vector<Judgement>& judgements() const { return _judgements; }
+    Score& score() { return _score; }
+    PlayRecord& record() { return _record; }
+    JudgeKey& judge() { return _judge; }
+    const std::vector<int>& columnMap() const { return _columnMap; }
+    const NoteScrollList& positions() const { return *_positions; }
 
 private:
     void buildColumnMap();
@@ -72,13 +72,13 @@ private:
     void frame(int32_t time);
     void report(int32_t time, int code);
 
-    KeyChart& chart_;
-    PlayInfo& info_;
-    JudgeKey judge_;
-    Score score_;
-    PlayRecord record_;
-    std::unique_ptr<SpeedSegmentList> segments_;
-    std::unique_ptr<NoteScrollList> positions_;
-    std::vector<int> columnMap_;
-    std::vector<Judgement> judgements_;
+    KeyChart& _chart;
+    PlayInfo& _info;
+    JudgeKey _judge;
+    Score _score;
+    PlayRecord _record;
+    std::unique_ptr<SpeedSegmentList> _segments;
+    std::unique_ptr<NoteScrollList> _positions;
+    std::vector<int> _columnMap;
+    std::vector<Judgement> _judgements;
 };
