@@ -11,8 +11,15 @@ int JudgeKey::press(HitObject* note, int32_t t) {
     int32_t d = note->start.time - t;
     if (d > kEarlyLimit) return kJudgeNothing;
     int code = countWindows(d, kWindows, _levelShift, true);
-    if (code < kJudgeMiss && isLongNote(note)) note->holdDeadline = std::max(note->start.time, t) + kTickInterval;
     note->judgeBits |= JudgeState::Judged;
+    if (isLongNote(note)) {
+        // A missed head ends the hold: it earns no ticks, letting go costs nothing
+        // more, and later presses of the lane go to the next note.
+        if (code < kJudgeMiss)
+            note->holdDeadline = std::max(note->start.time, t) + kTickInterval;
+        else
+            note->judgeBits |= JudgeState::Finished;
+    }
     if (code < kJudgeMiss) recordOffset(d);
     return code;
 }

@@ -110,6 +110,43 @@ TEST(HeadlessPlay, UnpressedNotesAreMissedAndHoldsCanBeLetGoEarly) {
     EXPECT_EQ(run.score().getBonus(), 100 - 32 + 1 - 32);
 }
 
+TEST(HeadlessPlay, MissedHoldHeadEndsTheHold) {
+    // Lane 0 holds from 1000 to 1600, then a tap at 1650.
+    struct Story {
+        const char* name;
+        std::vector<LaneInput> input;
+        std::vector<Judgement> expected;
+        int32_t bonus;  // the miss costs 32 once
+    };
+    const Story stories[] = {
+        // 1200 press: the head is 200 ms late, a miss
+        // 1250 release: the hold is already lost, no early release on top
+        // 1300 press again, held to the end at 1600: no ticks
+        // 1650 the tap, pressed on time
+        {"pressed again after the miss",
+         {{1200, 0, true}, {1250, 0, false}, {1300, 0, true}, {1600, 0, false}, {1650, 0, true}, {1680, 0, false}},
+         {{1200, kJudgeMiss}, {1650, kJudgeBest}},
+         100 - 32 + 1},
+        // 1200 press: a miss; 1250 release
+        // 1590 press for the tap, 60 ms early and before the hold's end: it is the tap's
+        {"next note pressed before the hold's end",
+         {{1200, 0, true}, {1250, 0, false}, {1590, 0, true}, {1620, 0, false}},
+         {{1200, kJudgeMiss}, {1590, kJudgeCoolEarly}},
+         100 - 32 - 2},
+    };
+    for (const Story& story : stories) {
+        KeyChart chart(4);
+        chart.hold(0, 1000, 1600);
+        chart.tap(0, 1650);
+        auto play = info(2, 0);
+        HeadlessPlay run(chart, *play);
+        run.run(story.input);
+        EXPECT_EQ(run.judgements(), story.expected) << story.name;
+        EXPECT_EQ(run.score().getMaxCombo(), 1u) << story.name;
+        EXPECT_EQ(run.score().getBonus(), story.bonus) << story.name;
+    }
+}
+
 // A play with mistakes of every kind, recorded under the given mods.
 std::vector<LaneInput> sloppyInput(const HeadlessPlay& run) {
     std::vector<LaneInput> input = run.autoInput();

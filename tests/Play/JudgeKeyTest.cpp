@@ -144,6 +144,19 @@ TEST(JudgeKey, MissedHeadGivesNoTicks) {
     EXPECT_TRUE(note->judgeBits & JudgeState::Finished);
 }
 
+TEST(JudgeKey, MissedHeadIsNotHeldByLaterPressesOrReleases) {
+    // hold 1000..2000; 1200 press (late miss), 1250 release, 1300 press again
+    JudgeKey judge;
+    auto note = notes::hold(1000, 2000);
+    EXPECT_EQ(judge.press(note.get(), 1200), kJudgeMiss);
+    EXPECT_TRUE(note->judgeBits & JudgeState::Finished);
+    EXPECT_EQ(judge.release(note.get(), 1250), kJudgeNothing);
+    EXPECT_EQ(judge.press(note.get(), 1300), kJudgeNothing);
+    EXPECT_EQ(note->holdDeadline, JudgeBase::kNoDeadline);
+    for (int32_t t = 1300; t <= 2000; t += 50) EXPECT_EQ(judge.holdEnd(note.get(), t), kJudgeNothing) << t;
+    EXPECT_TRUE(judge.getOffsets().empty());
+}
+
 TEST(JudgeKey, LatePressOnAHoldCountsTicksFromThePress) {
     JudgeKey judge;
     auto early = notes::hold(1000, 1500);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "HitObject.h"
@@ -39,6 +40,10 @@ struct Judgement {
     int code;
     bool operator==(const Judgement&) const = default;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const Judgement& j) {
+    return out << "{" << j.time << ", " << j.code << "}";
+}
 
 // A play of a key chart without a screen: frames at a fixed step, lane input
 // at chosen times, through the key judge, the score, the play record and the
