@@ -113,10 +113,14 @@ void AudioTrack::update() {
         if (cell->channel) {
             Logger::getInstance()->log("Audio", "Why cell %d playing ;w;", cell->start);
             cell->channel->stop();
+            cell->channel.reset();
         }
-        if (!startChannel(*cell, "update")) return;
-        cell->channel->setDelay(_startClock + static_cast<uint64_t>(static_cast<int64_t>(cell->start)));
-        cell->channel->setPaused(false);
+        // A cell already due (handed over after a resume, a seek or a slow frame)
+        // joins at its offset now instead of starting late from its first frame.
+        const int32_t from = std::max(cell->start, elapsed);
+        if (from > cell->start && from - static_cast<int64_t>(cell->start) >= samplesAt(cell->lengthMs, _mixerRate))
+            continue;
+        if (!startChannelAt(*cell, from, "update")) return;
     }
     _scheduledUntil = window;
 }
@@ -141,19 +145,27 @@ void AudioTrack::updateCell(TrackCell& cell) {
     if (cell.start == TrackCell::kNever) return;
     int64_t d = static_cast<int64_t>(_scheduledUntil) - cell.start;
     if (d <= 0 || d >= samplesAt(cell.lengthMs, _mixerRate)) return;
-    if (!startChannel(cell, "updateCell")) return;
-    const double frequency = cell.sound->info().rate;
-    cell.channel->setPosition(static_cast<int64_t>(static_cast<double>(d) * frequency / _mixerRate));
-    cell.channel->setDelay(_startClock + static_cast<uint64_t>(static_cast<int64_t>(_scheduledUntil)));
+    startChannelAt(cell, _scheduledUntil, "updateCell");
+}
+
+bool AudioTrack::startChannelAt(TrackCell& cell, int32_t at, const char* where) {
+    if (!startChannel(cell, where)) return false;
+    const int64_t d = static_cast<int64_t>(at) - cell.start;
+    if (d > 0) {
+        const double frequency = cell.sound->info().rate;
+        cell.channel->setPosition(static_cast<int64_t>(static_cast<double>(d) * frequency / _mixerRate));
+    }
+    cell.channel->setDelay(_startClock + static_cast<uint64_t>(static_cast<int64_t>(at)));
     cell.channel->setPaused(false);
+    return true;
 }
 
 void AudioTrack::play() {
     if (getPosition() >= _length) return;
-    update();
-    // A track that update() found at its end has looped (and is playing) or stays stopped there.
-    if (atEnd()) return;
+    // Unpaused first, so that update() hands over the cells of the whole latency
+    // window ahead of the clock; a track it finds at its end loops or stops there.
     _group->setPaused(false);
+    update();
 }
 
 void AudioTrack::restart() {

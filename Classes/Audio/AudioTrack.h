@@ -59,6 +59,9 @@ private:
     void updateCell(TrackCell& cell);
     // Starts a paused channel of the cell in the group; false on failure.
     bool startChannel(TrackCell& cell, const char* where);
+    // Starts the cell so that it sounds from track sample `at` on, `at - start`
+    // samples into its sound when it began before; false on failure.
+    bool startChannelAt(TrackCell& cell, int32_t at, const char* where);
     void addFade(double durationMs, double delayMs, float from, float to);
 
     sound::Mixer& _mixer;

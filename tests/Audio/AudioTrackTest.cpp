@@ -74,6 +74,58 @@ TEST_F(AudioTrackTest, CellThatBeganBeforeASeekRestartsAtItsOffset) {
     }
 }
 
+// A cell handed to the mixer when its start has passed or is about to pass:
+// played from its offset at that moment, in step with the track clock.
+struct DueCellCase {
+    const char* name;
+    double cellAfterTargetMs;  // cell time - (seek target + output latency)
+    unsigned slowFrame;        // frames rendered before the first update after play()
+    bool onTime;               // else it joins at the first frame mixed after that update
+};
+
+void PrintTo(const DueCellCase& c, std::ostream* out) { *out << c.name; }
+
+class DueCell : public AudioTrackTest, public testing::WithParamInterface<DueCellCase> {};
+
+TEST_P(DueCell, StartsAtItsOffsetInStepWithTheClock) {
+    const DueCellCase& c = GetParam();
+    // At the mixer rate, frame i of the sound holds (1 + i % 32767) / 32768: never silent.
+    WavBuilder ramp;
+    ramp.rate = rate();
+    for (int i = 0; i < rate() * 2; ++i) ramp.samples.push_back(static_cast<int16_t>(1 + i % 32767));
+    int id = engine->loadFile(writeWav("ramp.wav", ramp), false);
+    int cell = track->addCell(engine->getSound(id), 1.0f);
+    const double target = 1000;
+    track->seek(false, target);
+    track->setCellTime(cell, target + track->getOutputLatency() + c.cellAfterTargetMs);
+    track->play();
+    std::vector<float> out;
+    if (c.slowFrame) {
+        out = device->render(c.slowFrame);
+        engine->update();
+    }
+    auto rest = run(static_cast<unsigned>(rate() / 2));
+    out.insert(out.end(), rest.begin(), rest.end());
+
+    const int64_t clockAtFirstFrame = trackClockAfterSeek(target);
+    const auto start = static_cast<int64_t>((target + track->getOutputLatency() + c.cellAfterTargetMs) * rate() / 1000);
+    const int first = firstAbove(out, 0.0f);
+    ASSERT_GE(first, 0) << c.name;
+    EXPECT_EQ(first, c.onTime ? start - clockAtFirstFrame : c.slowFrame) << c.name;
+    for (int k : {first, first + 1, first + 700, first + 5000}) {
+        const int64_t offset = clockAtFirstFrame + k - start;
+        EXPECT_FLOAT_EQ(out[2 * static_cast<size_t>(k)], static_cast<float>(1 + offset % 32767) / 32768.0f)
+            << c.name << " frame " << k;
+    }
+}
+
+// 512 frames is one mixer block; 10 ms is less than one.
+INSTANTIATE_TEST_SUITE_P(Audio, DueCell,
+                         testing::Values(DueCellCase{"at the seek target", 0, 0, true},
+                                         DueCellCase{"within the first block after a seek", 5, 0, true},
+                                         DueCellCase{"at the seek target, slow first frame", 0, 4096, true},
+                                         DueCellCase{"passed during a slow frame", 100, 16384, false}));
+
 TEST_F(AudioTrackTest, CellThatEndedBeforeTheSeekTargetStaysSilent) {
     int id = loadDc(rate() / 2);  // 500 ms
     track->setCellTime(track->addCell(engine->getSound(id), 1.0f), 0);
