@@ -30,11 +30,3 @@ const char* getJudgeLevelName(int level) { return clampedEntry(kLevelNames, leve
 RgbColor getJudgeLevelColor(int level) { return clampedEntry(kLevelColors, level); }
 const char* getJudgementName(int judgementClass) { return clampedEntry(kJudgementNames, judgementClass); }
 RgbColor getJudgementColor(int judgementClass) { return clampedEntry(kJudgementColors, judgementClass); }
-
-int getModeOfChartType(int mask) {
-    if (mask & 0x71) return 0;
-    if (mask & 0x82) return 3;
-    if (mask == 0x100) return 4;
-    if (mask & 0x604) return 5;
-    return 6;
-}

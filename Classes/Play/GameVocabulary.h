@@ -17,6 +17,3 @@ const char* getJudgeLevelName(int level);
 RgbColor getJudgeLevelColor(int level);
 const char* getJudgementName(int judgementClass);
 RgbColor getJudgementColor(int judgementClass);
-
-// Play mode of a chart mode mask; 6 when no play mode fits.
-int getModeOfChartType(int mask);

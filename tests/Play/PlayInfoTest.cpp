@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ChartMode.h"
 #include "GameVocabulary.h"
 #include "PlayInfo.h"
 
