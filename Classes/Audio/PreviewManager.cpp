@@ -9,12 +9,12 @@
 #include "GlobalConfigBase.h"
 #include "MainThreadQueue.h"
 #include "Notification.h"
+#include "NotificationKeys.h"
 #include "SampleCache.h"
 #include "SampleManager.h"
 #include "VtChart.h"
 
 namespace {
-constexpr int kBackgroundNotification = 8;
 PreviewManager* instance = nullptr;
 }
 
@@ -29,7 +29,7 @@ void PreviewManager::destroyInstance() {
 }
 
 PreviewManager::PreviewManager() : _engine(AudioEngine::getInstance()) {
-    Notification::getInstance()->addObserver(this, kBackgroundNotification,
+    Notification::getInstance()->addObserver(this, kNotifyBackground,
                                              [this](int code, void* data) { return onNotification(code, data); });
 }
 

@@ -6,6 +6,7 @@
 #include "FileSystemUtil.h"
 #include "Logger.h"
 #include "Notification.h"
+#include "NotificationKeys.h"
 #include "ScanTime.h"
 #include "ThreadingUtil.h"
 #include "Util.h"
@@ -25,7 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLibraryChanged = 17;
 constexpr size_t kProgressEvery = 100;
 
 ChartManagerImpl* instance = nullptr;
@@ -149,13 +149,14 @@ void ChartManagerImpl::addFolder(const std::string& path) {
 void ChartManagerImpl::scan(bool force) {
     busy_ = true;
     auto task = [this] { runScan(); };
-    int result =
-        scanPoster ? scanPoster(task) : ThreadingUtil::getInstance()->post([task](void*) { task(); }, nullptr, 0);
+    int result = scanPoster ? scanPoster(task)
+                            : ThreadingUtil::getInstance()->post([task](void*) { task(); }, nullptr,
+                                                                 ThreadingUtil::kGeneralQueue);
     if (result != 0) {
         // Nothing will run: the screens waiting for the scan must hear of it.
         Logger::getInstance()->error("CM", "scan not queued %d", result);
         busy_ = false;
-        Notification::postNotificationInMain(kLibraryChanged, 1, nullptr);
+        Notification::postNotificationInMain(kNotifyLibraryChanged, 1, nullptr);
     }
 }
 
@@ -173,7 +174,7 @@ void ChartManagerImpl::runScan() {
         updateList();
     }
     busy_ = false;
-    Notification::postNotificationInMain(kLibraryChanged, 1, nullptr);
+    Notification::postNotificationInMain(kNotifyLibraryChanged, 1, nullptr);
 }
 
 void ChartManagerImpl::scanFolder(const std::string& folder, bool besideFile) {
@@ -332,7 +333,7 @@ int ChartManagerImpl::importPackage(const std::string& package, bool besideFile,
     }
     // A folder imported before is read again in full: its files were replaced.
     reloadFolder(folder);
-    Notification::postNotificationInMain(kLibraryChanged, 1, nullptr);
+    Notification::postNotificationInMain(kNotifyLibraryChanged, 1, nullptr);
     return 0;
 }
 
@@ -358,7 +359,7 @@ bool ChartManagerImpl::removeSetByPath(const std::string& folder) {
     if (UnqDB* store = DBManager::getInstance()->getStore(DBManager::Song)) store->remove(recordKeyOf(path));
     dirty_ = true;
     updateList();
-    Notification::postNotificationInMain(kLibraryChanged, 1, nullptr);
+    Notification::postNotificationInMain(kNotifyLibraryChanged, 1, nullptr);
     return true;
 }
 

@@ -17,7 +17,6 @@ std::recursive_mutex configMutex;
 
 namespace {
 
-constexpr int kFileQueue = 2;
 constexpr size_t kTokenLength = 32;
 constexpr int kBadToken = -6;
 constexpr uint8_t kMinDimAlpha = 10;
@@ -158,7 +157,7 @@ void GlobalConfigBase::save(bool async) {
         return;
     }
     // A refused post skips this save; the next one writes the same state.
-    ThreadingUtil::getInstance()->post([this](void*) { writeFile(); }, nullptr, kFileQueue);
+    ThreadingUtil::getInstance()->post([this](void*) { writeFile(); }, nullptr, ThreadingUtil::kFileQueue);
 }
 
 void GlobalConfigBase::writeFile() {

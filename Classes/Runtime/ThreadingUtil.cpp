@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kFileQueue = 2;
 constexpr int kBadInput = -6;
 constexpr int kUnreadable = -2;
 

@@ -21,6 +21,12 @@ class ThreadingUtil {
 public:
     using TaskFunction = std::function<void(void*)>;
 
+    // The queues that are in use.
+    enum Queue : int {
+        kGeneralQueue = 0,
+        kFileQueue = 2,
+        kUploadQueue = 3,
+    };
     static constexpr int kQueueCount = 4;
     static constexpr int kRefused = -5;    // shutting down, or the queue is closed
     static constexpr int kNoWorker = -10;  // no worker exists or could be started
