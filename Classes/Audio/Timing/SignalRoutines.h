@@ -1,0 +1,59 @@
+#pragma once
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+#include "FilterSections.h"
+
+// The numeric routines behind automatic timing. Free functions over vectors of
+// floats; the only state is the transform's program-wide tables.
+//
+// The transform is our own radix-2 over shared 2^20-point tables rather than
+// kissfft: the estimation steps are pinned against this exact butterfly order
+// and twiddle rounding, and kissfft's mixed-radix kernels and per-size twiddles
+// differ from it in the last bits. The other routines have no library
+// counterpart with the same rounding (single-precision biquads with
+// flush-to-zero, a histogram median, a bit-pattern logarithm).
+namespace dsp {
+
+constexpr int kFftMaxExponent = 20;
+using Complex = std::complex<float>;
+
+// Builds the twiddle and bit-reversal tables (12 MiB, never freed).
+void fftInit();
+// Builds the tables once; safe from any thread.
+void ensureFftTables();
+
+// Unnormalised forward transform of 2^k values (kernel e^(−2πj·mn/N)). Throws
+// std::invalid_argument "fft" when k is outside 0..20. The tables must exist.
+void fftTransform(int k, const Complex* in, Complex* out);
+
+// out[l] = Σ x[t]·x[t + l] for l = 0 … lags − 1, without wrap-around.
+std::vector<float> autocorrelate(const float* x, size_t n, size_t lags);
+
+// Runs `count` sections in order over the samples, in place, each over the whole
+// vector from a zero state, in single precision with denormals flushed to zero.
+void biquadCascade(int count, const FilterSection* sections, std::vector<float>& y);
+
+// A median from a histogram of float bit patterns: values are binned by their
+// exponent and −precision leading mantissa bits (rounded); negative values count
+// as 0. The result is the lower edge of the bin where half the values are reached.
+float approxMedian(const std::vector<float>& x, int precision);
+
+// acc[i] += weight · ln(1 + scale · x[i + advance]) for i = 0 … 4·⌊n/4⌋ − advance − 1,
+// the logarithm read from the float's exponent and mantissa bits.
+void addLogCompressed(const std::vector<float>& x, std::vector<float>& acc, size_t advance, float scale, double weight);
+
+// ⌈n × step⌉ values, value j being x[lrint(j / step)] (0 past the end).
+std::vector<float> resampleToMs(const std::vector<float>& x, double step);
+
+// Sample kinds of decoded PCM.
+enum SampleKind : int { kPcm16 = 0, kPcm24 = 1, kFloat32 = 2 };
+
+// Sums the channels of every frame (× 1 / channels with more than one). Throws
+// std::invalid_argument "convertToMono: format" for an unknown kind or channel
+// count and std::runtime_error "convertToMono: Wrong data length" when the bytes
+// are not whole frames.
+std::vector<float> convertToMono(const void* bytes, size_t size, int kind, int channels);
+
+}  // namespace dsp
