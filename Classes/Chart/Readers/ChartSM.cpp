@@ -29,6 +29,44 @@ std::vector<std::string_view> noteFields(std::string_view value) {
     return fields;
 }
 
+// Hands out the file's statements (the text up to each ';'). Comments ("//"
+// to the end of the line) are removed first, as StepMania's own tools do, so
+// that a ':' or ';' inside a comment cannot cut or swallow a statement.
+class StatementReader {
+public:
+    explicit StatementReader(TextReader& text) : _text(text) {}
+
+    bool next(std::string& statement) {
+        for (;;) {
+            const size_t end = _pending.find(';', _scanned);
+            if (end != _pending.npos) {
+                statement.assign(_pending, _start, end - _start);
+                _start = _scanned = end + 1;
+                return true;
+            }
+            // Only the lines still to come can end the statement.
+            _pending.erase(0, _start);
+            _start = 0;
+            _scanned = _pending.size();
+            if (!_text.readLine(_line, '\n')) {
+                if (_pending.empty()) return false;
+                statement = std::move(_pending);
+                _pending.clear();
+                return true;
+            }
+            _pending.append(_line, 0, _line.find("//"));
+            _pending += '\n';
+        }
+    }
+
+private:
+    TextReader& _text;
+    std::string _line;
+    std::string _pending;
+    size_t _start = 0;    // where the next statement begins in _pending
+    size_t _scanned = 0;  // _pending holds no ';' between _start and here
+};
+
 }  // namespace
 
 std::string ChartSM::stripValue(std::string_view value) {
@@ -73,10 +111,11 @@ int ChartSM::load(const char* path, bool headerOnly) {
     try {
         TextReader text(&in);
         text.detectEncoding(true, 65536);
+        StatementReader statements(text);
         std::string statement;
         uint32_t block = 0;
         bool done = false;
-        while (!done && text.readLine(statement, ';')) {
+        while (!done && statements.next(statement)) {
             stripLineEnd(statement);
             const size_t hash = statement.find('#');
             const size_t colon = statement.find(':');

@@ -119,10 +119,15 @@ void ParserBMS::addStops(int32_t measure, std::string_view data) {
 void ParserBMS::buildTimeline() {
     // A measure length holds for its own measure; the next one is four beats
     // again unless it has a length of its own.
+    // When the next measure has a length of its own, that length replaces the
+    // four beats put in its place.
     TimePointList measures;
     for (const auto& [measure, signature] : _measureLengths) {
         for (const auto& [m, s] : {std::pair{measure, signature}, std::pair{measure + 1, 4.0f}}) {
-            if (!measures.empty() && measures.back()->beat == m) continue;
+            if (!measures.empty() && measures.back()->beat == m) {
+                if (m == measure) measures.back()->signature = s;
+                continue;
+            }
             auto* section = new TimePoint;
             section->beat = m;
             section->signature = s;
@@ -212,6 +217,8 @@ double ParserBMS::timeAt(int32_t measure, double fraction, float* signature) con
     auto it = std::upper_bound(_tempos.begin(), _tempos.end(), &key, TimePoint::lessByBeat);
     const TimePoint& g = it == _tempos.begin() ? *_tempos.front() : **(it - 1);
     if (signature) *signature = g.signature;
+    // What lies on the beat of a stop is hit when the stop begins.
+    if (const TimePoint* stop = stopAt(_tempos, it, key, TimePoint::lessByBeat)) return stop->start;
     return timeAtSection(g, key);
 }
 

@@ -93,6 +93,8 @@ double ParserSM::timeAt(double beats) const {
     key.position = beats;
     auto it = std::upper_bound(_tempos.begin(), _tempos.end(), &key, TimePointSM::lessByPosition);
     const TimePoint& g = it == _tempos.begin() ? *_tempos.front() : **(it - 1);
+    // What lies on the beat of a stop is hit when the stop begins.
+    if (const TimePoint* stop = stopAt(_tempos, it, key, TimePointSM::lessByPosition)) return stop->start;
     return timeAtSection(g, key);
 }
 

@@ -237,8 +237,8 @@ TEST(BmsReader, KeywordsAndIdsIgnoreCase) {
         {"#Bpm 120\n#bpm01 240\n#00108:01\n#00111:00AA\n", {{2500, 2500, 0, "tap"}}},
         {"#BPM 120\n#BPMaz 240\n#00108:AZ\n#00111:00AA\n", {{2500, 2500, 0, "tap"}}},
         {"#BPM 120\n#BPMAZ 240\n#00108:az\n#00111:00AA\n", {{2500, 2500, 0, "tap"}}},
-        {"#BPM 120\n#stop01 192\n#00109:01\n#00111:AA\n", {{4000, 4000, 0, "tap"}}},
-        {"#BPM 120\n#STOPzz 192\n#00109:ZZ\n#00111:AA\n", {{4000, 4000, 0, "tap"}}},
+        {"#BPM 120\n#stop01 192\n#00109:01\n#00111:00AA\n", {{5000, 5000, 0, "tap"}}},
+        {"#BPM 120\n#STOPzz 192\n#00109:ZZ\n#00111:00AA\n", {{5000, 5000, 0, "tap"}}},
         {"#BPM 120\n#lnobj zz\n#00111:AA00ZZ00\n", {{2000, 3000, 0, "hold"}}},
         {"#BPM 120\n#LNOBJ ZZ\n#00111:AA00zz00\n", {{2000, 3000, 0, "hold"}}},
     };
@@ -301,4 +301,53 @@ TEST(BmsReader, BadBytesAfterTheSampleDoNotCutTheChart) {
     auto chart = loadChart(writeChart("long.bms", text), 0, &code);
     ASSERT_EQ(code, 0);
     EXPECT_EQ(rowsOf(*chart), (std::vector<NoteRow>{{2000, 2000, 0, "tap"}, {4000, 4000, 0, "tap"}}));
+}
+
+// At 120 BPM a four-beat measure lasts 2000 ms; measure 1 starts at 2000 ms.
+TEST(BmsReader, MeasureLengthsInARow) {
+    struct Case {
+        const char* name;
+        std::string lines;
+        int ms;  // of a note at the start of measure 5
+    };
+    const Case cases[] = {
+        {"one", "#00102:0.75\n", 2000 + 1500 + 3 * 2000},
+        {"two in a row", "#00102:0.75\n#00202:0.5\n", 2000 + 1500 + 1000 + 2 * 2000},
+        {"three in a row", "#00102:0.75\n#00202:0.5\n#00302:1.25\n", 2000 + 1500 + 1000 + 2500 + 2000},
+        {"written backwards", "#00302:1.25\n#00202:0.5\n#00102:0.75\n", 2000 + 1500 + 1000 + 2500 + 2000},
+        {"with a gap", "#00102:0.75\n#00302:0.5\n", 2000 + 1500 + 2000 + 1000 + 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int code;
+        auto chart = loadChart(writeChart("m.bms", "#BPM 120\n" + c.lines + "#00511:AA\n"), 0, &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(rowsOf(*chart), (std::vector<NoteRow>{{c.ms, c.ms, 0, "tap"}}));
+    }
+}
+
+// At 120 BPM: a stop of 192 (one measure, 2000 ms) at the middle of measure 1
+// (3000 ms). What lies on its beat is hit when it begins; later notes wait.
+TEST(BmsReader, NotesOnTheBeatOfAStopAreHitWhenItBegins) {
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::vector<NoteRow> notes;
+    };
+    const std::string stop = "#BPM 120\n#STOP01 192\n#00109:0001\n";
+    const Case cases[] = {
+        {"tap on the stop", "#00111:AAAA\n", {{2000, 2000, 0, "tap"}, {3000, 3000, 0, "tap"}}},
+        {"tap after the stop", "#00111:000011\n", {{5333, 5333, 0, "tap"}}},
+        {"hold ending on the stop", "#00151:AAAA\n", {{2000, 3000, 0, "hold"}}},
+        {"hold starting on the stop", "#00151:00AA\n#00251:AA\n", {{3000, 6000, 0, "hold"}}},
+        {"long-note end id on the stop", "#LNOBJ ZZ\n#00111:AAZZ\n", {{2000, 3000, 0, "hold"}}},
+        {"two stops on one beat", "#00209:01\n#00209:01\n#00211:AA\n", {{6000, 6000, 0, "tap"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int code;
+        auto chart = loadChart(writeChart("s.bms", stop + c.lines), 0, &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(rowsOf(*chart), c.notes);
+    }
 }

@@ -80,7 +80,7 @@ TEST(StepManiaReader, Timeline) {
     };
     const Case cases[] = {
         {"#OFFSET:-0.5;#BPMS:0=120;", 0, 500},        {"#OFFSET:-0.5;#BPMS:0=120;", 4, 2500},
-        {"#BPMS:0=120,4=240;#STOPS:2=1.5;", 2, 2500},  // a note on a stop lies at its end
+        {"#BPMS:0=120,4=240;#STOPS:2=1.5;", 2, 1000},  // a note on a stop is hit when it begins
         {"#BPMS:0=120,4=240;#STOPS:2=1.5;", 4, 3500}, {"#BPMS:0=120,4=240;#STOPS:2=1.5;", 6, 4000},
         {"#BPMS:0=120,2=0,3=-60;", 4, 2000},  // tempos of zero or less are ignored
     };
@@ -182,4 +182,38 @@ TEST(StepManiaReader, MusicSample) {
     ChartSM silent;
     ASSERT_EQ(silent.load(fixturePath("sm_multi.sm").c_str(), true), 0);
     EXPECT_TRUE(silent.loadSamples()->empty());
+}
+
+// At 120 BPM with a stop of one second on beat 1 (500 ms): what lies on its
+// beat is hit when it begins, what follows waits for its end.
+TEST(StepManiaReader, HoldsOnTheBeatOfAStop) {
+    struct Case {
+        std::string rows;  // one measure of four rows
+        std::vector<NoteRow> notes;
+    };
+    const Case cases[] = {
+        {"2000\n3000\n0000\n0000", {{0, 500, 0, "hold"}}},
+        {"0000\n2000\n3000\n0000", {{500, 2000, 0, "hold"}}},
+        {"0000\n1001\n0100\n0000", {{500, 500, 0, "tap"}, {500, 500, 3, "tap"}, {2000, 2000, 1, "tap"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const std::string path =
+            writeChart("h.sm", "#BPMS:0=120;\n#STOPS:1=1;\n#NOTES:dance-single:d:Easy:1::\n" + c.rows + "\n;");
+        int code;
+        auto chart = loadChart(path, 0, &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(rowsOf(*chart), c.notes);
+    }
+}
+
+TEST(StepManiaReader, CommentsAreRemovedBeforeStatementsAreSplit) {
+    int code;
+    auto chart = loadChart(fixturePath("sm_comments.sm"), 0, &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(chart->title, "Comment Fixture");
+    EXPECT_EQ(chart->artist, "Fixture Artist");
+    EXPECT_EQ(chart->record.creator(), "Fixture Author");
+    EXPECT_EQ(chart->record.version(), "Hard");
+    EXPECT_EQ(rowsOf(*chart), (std::vector<NoteRow>{{500, 500, 0, "tap"}, {1000, 1000, 3, "tap"}}));
 }
