@@ -10,6 +10,17 @@ namespace {
 const double kStep = 5.0;
 // A slider never walks more tick positions than this, whatever its numbers say.
 const size_t kMaxTicks = 65536;
+// Ticks per beat beyond this come a frame apart or closer at usual tempos and
+// cannot be told apart; a larger rate in a file counts as this one.
+const double kMaxTickRate = 16;
+
+// Three points closer to one line than this (twice the area of their
+// triangle, in square pixels) have no usable circle through them.
+const double kCollinear = 1e-3;
+
+bool onOneLine(const std::vector<PathVec>& p) {
+    return std::fabs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x)) < kCollinear;
+}
 
 }  // namespace
 
@@ -37,7 +48,7 @@ void HitObjectSlider::buildPath(bool rebuild) {
         pixelLength = 0;
         return;
     }
-    sampleCurve();
+    sampleCurve(_path, pixelLength);
     if (_path.size() < 2) {
         _path.clear();
         return;
@@ -46,20 +57,27 @@ void HitObjectSlider::buildPath(bool rebuild) {
     placeTicks();
 }
 
-void HitObjectSlider::sampleCurve() {
+double HitObjectSlider::curveLength() const {
+    std::vector<PathPoint> path;
+    sampleCurve(path, PathUtil::kUnbounded);
+    return path.size() < 2 ? 0 : path.back().distance;
+}
+
+void HitObjectSlider::sampleCurve(std::vector<PathPoint>& path, double maxLength) const {
     switch (curveType) {
-        case SliderCurve::Linear: PathUtil::linearPath(controlPoints, _path); break;
+        case SliderCurve::Linear: PathUtil::linearPath(controlPoints, path); break;
         case SliderCurve::Catmull:
         case SliderCurve::Bezier: {
             // A repeated control point ends one segment and starts the next.
             std::vector<PathVec> segment;
             auto flush = [&] {
                 if (curveType == SliderCurve::Catmull)
-                    PathUtil::catmullPath(segment, _path, kStep);
+                    PathUtil::catmullPath(segment, path, kStep, maxLength);
                 else
-                    PathUtil::bezierPath(segment, _path, kStep);
+                    PathUtil::bezierPath(segment, path, kStep, maxLength);
             };
             for (const PathVec& p : controlPoints) {
+                if (PathUtil::isFull(path, maxLength)) return;
                 if (!segment.empty() && PathUtil::samePoint(segment.back(), p)) {
                     flush();
                     segment.clear();
@@ -70,12 +88,14 @@ void HitObjectSlider::sampleCurve() {
             break;
         }
         case SliderCurve::Circle:
-            if (controlPoints.size() <= 2)
-                PathUtil::linearPath(controlPoints, _path);
+            // Three points on one line, or with two of them the same, have no
+            // circle through them: the slider runs straight along them.
+            if (controlPoints.size() <= 2 || (controlPoints.size() == 3 && onOneLine(controlPoints)))
+                PathUtil::linearPath(controlPoints, path);
             else if (controlPoints.size() == 3)
-                PathUtil::arcPath(controlPoints, _path, kStep);
+                PathUtil::arcPath(controlPoints, path, kStep);
             else
-                PathUtil::bezierPath(controlPoints, _path, kStep);
+                PathUtil::bezierPath(controlPoints, path, kStep, maxLength);
             break;
         default: break;
     }
@@ -85,6 +105,13 @@ void HitObjectSlider::fitToLength() {
     const double length = pixelLength;
     const PathPoint last = _path.back();
     const PathPoint prev = _path[_path.size() - 2];
+    // A path whose last two control points are the same ends there: the rest
+    // of its length is spent standing at that end, not on an extension.
+    const size_t n = controlPoints.size();
+    if (length > last.distance && n >= 2 && PathUtil::samePoint(controlPoints[n - 1], controlPoints[n - 2])) {
+        _path.push_back({last.x, last.y, length});
+        return;
+    }
     if (length > last.distance) {
         const double t = (length - last.distance) / (last.distance - prev.distance);
         _path.push_back({last.x + t * (last.x - prev.x), last.y + t * (last.y - prev.y), length});
@@ -98,7 +125,7 @@ void HitObjectSlider::fitToLength() {
 }
 
 void HitObjectSlider::placeTicks() {
-    const double rate = tickRate;
+    const double rate = std::min<double>(tickRate, kMaxTickRate);
     const double baseMsPerBeat = startMsPerBeat / velocityRatio;
     // Ticks need a positive, finite tick rate and tempo, and a start on the beat grid.
     if (!(rate > 0) || !std::isfinite(rate) || !(baseMsPerBeat > 0) || !std::isfinite(baseMsPerBeat) ||

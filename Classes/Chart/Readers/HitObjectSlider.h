@@ -35,6 +35,8 @@ public:
     // Samples the path and places the ticks once (again with rebuild).
     void buildPath(bool rebuild);
     void clearPath();
+    // Length of the curve through the control points, as sampled for a path.
+    double curveLength() const;
 
     const std::vector<PathPoint>& getPath() const { return _path; }
     const std::vector<PathVec>& getTickPoints() const { return _tickPoints; }
@@ -43,7 +45,7 @@ public:
     const std::optional<PathVec>& getEndPoint() const { return _endPoint; }
 
 private:
-    void sampleCurve();
+    void sampleCurve(std::vector<PathPoint>& path, double maxLength) const;
     void fitToLength();
     void placeTicks();
 

@@ -173,34 +173,34 @@ void ParserOSU::timeToBeat(double ms, NotePosition& out) const {
     out.pos.denominator = denominator;
 }
 
-double ParserOSU::beatLengthAt(double ms) const {
-    if (_sections.empty()) return std::numeric_limits<double>::quiet_NaN();
+const TimePoint* ParserOSU::sliderSectionAt(double ms) const {
+    if (_sections.empty()) return nullptr;
+    // The key does not inherit, so the search passes a tempo point at the same
+    // time and stops at an inherited (slider velocity) point there.
     TimePointOsu key;
     key.start = ms;
-    auto it = std::lower_bound(_sections.begin(), _sections.end(), &key, TimePointOsu::lessByTimeOsu);
-    if (it != _sections.end() && std::fabs((*it)->start - ms) < 1e-5) return (*it)->msPerBeat;
-    return it == _sections.begin() ? _sections.front()->msPerBeat : (*(it - 1))->msPerBeat;
+    auto it = std::upper_bound(_sections.begin(), _sections.end(), &key, TimePointOsu::lessByTimeOsu);
+    if (it != _sections.end() && std::fabs((*it)->start - ms) < 1e-5) return *it;
+    return it == _sections.begin() ? _sections.front() : *(it - 1);
+}
+
+double ParserOSU::beatLengthAt(double ms) const {
+    const TimePoint* section = sliderSectionAt(ms);
+    return section ? section->msPerBeat : std::numeric_limits<double>::quiet_NaN();
 }
 
 void ParserOSU::setSliderTiming(HitObjectSlider& slider) const {
-    if (_sections.empty()) return;
-    TimePointOsu key;
-    key.start = slider.start.time;
-    auto it = std::lower_bound(_sections.begin(), _sections.end(), &key, TimePointOsu::lessByTimeOsu);
-    const TimePoint* section = *_sections.begin();
-    if (it != _sections.end() && std::fabs((*it)->start - slider.start.time) < 1e-5)
-        section = *it;
-    else if (it != _sections.begin())
-        section = *(it - 1);
+    const TimePoint* section = sliderSectionAt(slider.start.time);
+    if (!section) return;
     slider.startMsPerBeat = section->msPerBeat;
     slider.velocityRatio = section->msPerBeat / baseOf(*section);
 }
 
 uint8_t ParserOSU::columnOf(int32_t x) const {
     if (columnCount < 1) return 0;
-    const int32_t width = std::max(1, 512 / columnCount);
-    const int32_t column = std::clamp(x / width, 0, columnCount - 1);
-    return static_cast<uint8_t>(column);
+    // The osu format's own rule: the playfield's 512 pixels split evenly.
+    const double column = std::floor(static_cast<double>(x) * columnCount / 512);
+    return static_cast<uint8_t>(std::clamp(column, 0.0, static_cast<double>(columnCount - 1)));
 }
 
 void ParserOSU::parseHitSample(HitObject& note, std::string_view field) const {
@@ -308,6 +308,8 @@ HitObject* ParserOSU::parseHitObject(std::string_view line) {
         }
     }
     if (slider && fields.size() > 7) slider->pixelLength = toDouble(fields[7]);
+    // Without a length of its own a slider runs the length of its curve.
+    if (slider && !(slider->pixelLength > 0)) slider->pixelLength = slider->curveLength();
     if (slider && fields.size() > 10) parseHitSample(*note, fields[10]);
 
     if ((hold || spinner) && note->end.time <= note->start.time) {

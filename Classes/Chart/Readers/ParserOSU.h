@@ -40,6 +40,9 @@ public:
 
 private:
     const TimePoint* governingAt(double ms) const;
+    // The section that times a slider starting at ms: an inherited section at
+    // that very time, else the last section before it.
+    const TimePoint* sliderSectionAt(double ms) const;
     void noteTempo(double msPerBeat);
 
     TimePointList _sections;  // every element is a TimePointOsu

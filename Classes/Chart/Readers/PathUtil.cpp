@@ -11,6 +11,58 @@ const int kMaxSteps = 4096;
 
 PathVec lerp(const PathVec& a, const PathVec& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
+// Up to this many points a curve is evaluated by de Casteljau's construction,
+// whose work grows with the square of the points; longer curves use their
+// Bernstein weights, whose work grows in step with the points.
+const size_t kMaxCasteljauPoints = 32;
+
+// Evaluates one Bezier curve at many parameters.
+class BezierCurve {
+public:
+    explicit BezierCurve(const std::vector<PathVec>& controls) : _controls(controls) {
+        if (controls.size() <= kMaxCasteljauPoints) return;
+        // log C(degree, i), summed up so that no coefficient overflows.
+        const size_t degree = controls.size() - 1;
+        _logBinomial.resize(controls.size());
+        for (size_t i = 1; i <= degree; ++i)
+            _logBinomial[i] = _logBinomial[i - 1] + std::log(static_cast<double>(degree - i + 1) / i);
+        _logWeights.resize(controls.size());
+    }
+
+    PathVec at(double t) {
+        if (_logBinomial.empty()) {
+            _work = _controls;
+            return PathUtil::bezier(_work, t);
+        }
+        if (t <= 0) return _controls.front();
+        if (t >= 1) return _controls.back();
+        // The weights C(degree, i) t^i (1 - t)^(degree - i) in logarithms,
+        // taken relative to the largest so that none overflows.
+        const size_t degree = _controls.size() - 1;
+        const double logT = std::log(t);
+        const double logU = std::log1p(-t);
+        double top = -std::numeric_limits<double>::infinity();
+        for (size_t i = 0; i <= degree; ++i) {
+            _logWeights[i] = _logBinomial[i] + i * logT + (degree - i) * logU;
+            top = std::max(top, _logWeights[i]);
+        }
+        double x = 0, y = 0, sum = 0;
+        for (size_t i = 0; i <= degree; ++i) {
+            const double w = std::exp(_logWeights[i] - top);
+            x += w * _controls[i].x;
+            y += w * _controls[i].y;
+            sum += w;
+        }
+        return {x / sum, y / sum};
+    }
+
+private:
+    const std::vector<PathVec>& _controls;
+    std::vector<PathVec> _work;
+    std::vector<double> _logBinomial;
+    std::vector<double> _logWeights;
+};
+
 }  // namespace
 
 void PathUtil::approximateFraction(double x, double tolerance, double largestDenominator, double& whole,
@@ -65,7 +117,12 @@ int PathUtil::linearPath(const std::vector<PathVec>& controls, std::vector<PathP
     return 0;
 }
 
-int PathUtil::bezierPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step) {
+bool PathUtil::isFull(const std::vector<PathPoint>& path, double maxLength) {
+    return path.size() >= kMaxPathPoints || (!path.empty() && path.back().distance >= maxLength);
+}
+
+int PathUtil::bezierPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step,
+                         double maxLength) {
     const size_t n = controls.size();
     if (n < 2) return -4;
     if (n == 2) return linearPath(controls, path);
@@ -79,19 +136,18 @@ int PathUtil::bezierPath(const std::vector<PathVec>& controls, std::vector<PathP
     if (!(steps <= kMaxSteps + 1)) return -4;
     const int k = static_cast<int>(steps);
     addPathPoint(controls[0], path);
-    std::vector<PathVec> work;
-    for (int i = 1; i <= k; ++i) {
-        work = controls;
-        addPathPoint(bezier(work, static_cast<double>(i) / k * tEnd), path);
-    }
+    BezierCurve curve(controls);
+    for (int i = 1; i <= k && !isFull(path, maxLength); ++i)
+        addPathPoint(curve.at(static_cast<double>(i) / k * tEnd), path);
     return 0;
 }
 
-int PathUtil::catmullPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step) {
+int PathUtil::catmullPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step,
+                          double maxLength) {
     const size_t n = controls.size();
     if (n < 2) return -4;
     if (n == 2) return linearPath(controls, path);
-    for (size_t i = 0; i + 1 < n; ++i) {
+    for (size_t i = 0; i + 1 < n && !isFull(path, maxLength); ++i) {
         const PathVec& p = controls[i];
         const PathVec& next = controls[i + 1];
         PathVec b1, b2;
@@ -103,7 +159,7 @@ int PathUtil::catmullPath(const std::vector<PathVec>& controls, std::vector<Path
             b2 = {next.x + (p.x - next.x) / 3, next.y + (p.y - next.y) / 3};
         else
             b2 = {next.x + (p.x - controls[i + 2].x) / 6, next.y + (p.y - controls[i + 2].y) / 6};
-        const int result = bezierPath({p, b1, b2, next}, path, step);
+        const int result = bezierPath({p, b1, b2, next}, path, step, maxLength);
         if (result != 0) return result;
     }
     return 0;

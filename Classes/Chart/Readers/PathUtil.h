@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 // A point in osu pixels (the playfield is 512 wide).
@@ -21,6 +23,8 @@ struct PathPoint {
 // -6 (arc without a circle).
 class PathUtil {
 public:
+    static constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+
     // x ~ whole + numerator / denominator within the tolerance; the numerator
     // may come out negative (callers then borrow one from the whole).
     static void approximateFraction(double x, double tolerance, double largestDenominator, double& whole,
@@ -30,10 +34,20 @@ public:
     // std::invalid_argument for an empty array.
     static PathVec bezier(std::vector<PathVec>& points, double t);
 
+    // A path never holds more points than this, however its numbers run.
+    static constexpr size_t kMaxPathPoints = 1 << 20;
+
+    // The Bezier and Catmull builders stop sampling once the path is
+    // maxLength long (a slider is cut to its own length anyway) or holds
+    // kMaxPathPoints points.
     static int linearPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path);
-    static int bezierPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step);
-    static int catmullPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step);
+    static int bezierPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step,
+                          double maxLength = kUnbounded);
+    static int catmullPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step,
+                           double maxLength = kUnbounded);
     static int arcPath(const std::vector<PathVec>& controls, std::vector<PathPoint>& path, double step);
+    // The path is maxLength long or holds kMaxPathPoints points.
+    static bool isFull(const std::vector<PathPoint>& path, double maxLength);
 
     // Appends the point with its distance unless it repeats the last one.
     static void addPathPoint(const PathVec& point, std::vector<PathPoint>& path);

@@ -145,3 +145,69 @@ TEST(HitObjectSlider, EndPointAndRebuild) {
     EXPECT_DOUBLE_EQ(even.getPath().back().distance, 50);
     EXPECT_EQ(even.clone(), nullptr);
 }
+
+// Sliders start at (0, 0); the cases list the control points after it.
+TEST(HitObjectSlider, CircleThroughPointsOnOneLineRunsStraight) {
+    struct Case {
+        const char* name;
+        std::vector<PathVec> points;
+        double length;
+        PathVec end;
+    };
+    const Case cases[] = {
+        {"first two the same", {{0, 0}, {100, 0}}, 100, {100, 0}},
+        {"last two the same", {{100, 0}, {100, 0}}, 100, {100, 0}},
+        {"out and back to the start", {{100, 0}, {0, 0}}, 150, {50, 0}},
+        {"middle beyond the end", {{100, 1e-7}, {50, 0}}, 120, {80, 0}},
+        {"in order", {{50, 0}, {100, 0}}, 100, {100, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto slider = makeSlider(SliderCurve::Circle, c.points, c.length);
+        slider.buildPath(false);
+        ASSERT_GE(slider.getPath().size(), 2u);
+        for (const PathPoint& p : slider.getPath()) EXPECT_NEAR(p.y, 0, 1e-6);
+        EXPECT_NEAR(slider.getPath().back().x, c.end.x, 1e-6);
+        EXPECT_DOUBLE_EQ(slider.getPath().back().distance, c.length);
+    }
+}
+
+// A path whose last two control points are the same is not extended: the
+// slider spends the rest of its length at that end.
+TEST(HitObjectSlider, PathEndingOnARepeatedPointIsNotExtended) {
+    const int curves[] = {SliderCurve::Linear, SliderCurve::Bezier, SliderCurve::Catmull};
+    for (int curve : curves) {
+        SCOPED_TRACE(curve);
+        auto slider = makeSlider(curve, {{100, 0}, {100, 0}}, 150);
+        slider.buildPath(false);
+        const auto& path = slider.getPath();
+        ASSERT_GE(path.size(), 2u);
+        EXPECT_DOUBLE_EQ(path.back().x, 100);
+        EXPECT_DOUBLE_EQ(path.back().y, 0);
+        EXPECT_DOUBLE_EQ(path.back().distance, 150);
+        // The tick at 140 pixels lies beyond the curve: it stands at the end.
+        ASSERT_EQ(slider.getTickPoints().size(), 1u);
+        EXPECT_DOUBLE_EQ(slider.getTickPoints()[0].x, 100);
+    }
+    // Only the last two count: a repeated point inside the path still extends it.
+    auto inside = makeSlider(SliderCurve::Linear, {{50, 0}, {50, 0}, {100, 0}}, 150);
+    inside.buildPath(false);
+    EXPECT_DOUBLE_EQ(inside.getPath().back().x, 150);
+}
+
+// Ticks closer than a sixteenth of a beat cannot be told apart: a larger rate
+// places the ticks of that one.
+TEST(HitObjectSlider, HugeTickRatesCountAsTheLargestUsable) {
+    auto usable = makeSlider(SliderCurve::Linear, {{1000, 0}}, 420);
+    usable.tickRate = 16;
+    usable.buildPath(false);
+    ASSERT_FALSE(usable.getTickTimes().empty());
+    for (float rate : {1e30f, 5e18f, 1e9f, 17.0f}) {
+        SCOPED_TRACE(rate);
+        auto slider = makeSlider(SliderCurve::Linear, {{1000, 0}}, 420);
+        slider.tickRate = rate;
+        slider.buildPath(false);
+        EXPECT_EQ(slider.getTickTimes(), usable.getTickTimes());
+        EXPECT_EQ(slider.getTickDenominators(), usable.getTickDenominators());
+    }
+}

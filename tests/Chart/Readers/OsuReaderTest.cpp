@@ -257,3 +257,71 @@ TEST(OsuReader, SpeedAndDifficultyRange) {
     chart->setSpeed(3);
     EXPECT_EQ(chart->getSpeed(), 8);
 }
+
+TEST(OsuReader, ManiaColumnsSplitThePlayfieldEvenly) {
+    struct Case {
+        int keys;
+        int x;
+        int column;
+    };
+    // Column = floor(x * keys / 512), clamped to the key count.
+    const Case cases[] = {
+        {7, 438, 5}, {7, 439, 6}, {7, 36, 0},  {7, 511, 6}, {7, 600, 6}, {7, -20, 0},
+        {4, 64, 0},  {4, 127, 0}, {4, 128, 1}, {4, 448, 3}, {9, 398, 6}, {10, 460, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("keys " + std::to_string(c.keys) + ", x " + std::to_string(c.x));
+        int code;
+        auto chart = fullLoad(
+            osuText("Mode: 3", "CircleSize:" + std::to_string(c.keys), "0,500,4,2,0,100,1,0",
+                    std::to_string(c.x) + ",192,0,1,0,0:0:0:0:\n" + std::to_string(c.x) + ",192,1000,1,0,0:0:0:0:"),
+            &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(rowsOf(*chart)[0].lane, c.column);
+    }
+}
+
+// Timing: a tempo point at 0 ms and one at 1000 ms, both 500 ms per beat; at
+// 1000 ms an inherited point doubles the slider velocity (-50). A slider of 140
+// pixels at the default multiplier 1.4 then lasts half a beat, 250 ms.
+TEST(OsuReader, SliderVelocityPointAtATempoPointsTime) {
+    int code;
+    auto chart = fullLoad(osuText("Mode: 2", "", "0,500,4,2,0,100,1,0\n1000,500,4,2,0,100,1,0\n1000,-50,4,2,0,100,0,0",
+                                  "0,0,0,1,0\n0,0,1000,2,0,L|140:0,1,140"),
+                          &code);
+    ASSERT_EQ(code, 0);
+    HitObjectSlider* slider = nullptr;
+    for (HitObject* note : chart->getNotes())
+        if (auto* s = dynamic_cast<HitObjectSlider*>(note)) slider = s;
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->end.time, 1250);
+    EXPECT_DOUBLE_EQ(slider->startMsPerBeat, 250);
+    EXPECT_DOUBLE_EQ(slider->velocityRatio, 0.5);
+}
+
+// At the default multiplier 1.4 and 500 ms per beat, 100 pixels last 357 ms.
+TEST(OsuReader, SliderWithoutALengthRunsItsCurve) {
+    struct Case {
+        const char* name;
+        std::string slider;
+    };
+    const Case cases[] = {
+        {"length 0", "0,0,1000,2,0,L|60:80,1,0"},
+        {"negative length", "0,0,1000,2,0,L|60:80,1,-30"},
+        {"no length field", "0,0,1000,2,0,L|60:80,1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int code;
+        auto chart = fullLoad(osuText("Mode: 2", "", "0,500,4,2,0,100,1,0", "0,0,0,1,0\n" + c.slider), &code);
+        ASSERT_EQ(code, 0);
+        auto* slider = dynamic_cast<HitObjectSlider*>(chart->getNotes()[1]);
+        ASSERT_TRUE(slider);
+        EXPECT_DOUBLE_EQ(slider->pixelLength, 100);
+        EXPECT_EQ(slider->end.time, 1357);
+        slider->buildPath(false);
+        ASSERT_GE(slider->getPath().size(), 2u);
+        EXPECT_DOUBLE_EQ(slider->getPath().back().x, 60);
+        EXPECT_DOUBLE_EQ(slider->getPath().back().y, 80);
+    }
+}

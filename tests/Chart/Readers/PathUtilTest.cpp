@@ -99,6 +99,42 @@ TEST(PathUtilCurves, HugeCurvesAreCutAfterTheStepLimit) {
     EXPECT_LE(path.size(), 4098u);
 }
 
+// A curve of many points is evaluated from its Bernstein weights; it must
+// give the points of de Casteljau's construction at the same parameters.
+TEST(PathUtilCurves, LongBezierCurveFollowsItsConstruction) {
+    for (int n : {33, 100, 1000}) {
+        SCOPED_TRACE(n);
+        std::vector<PathVec> controls;
+        for (int i = 0; i < n; ++i) controls.push_back({10.0 * i * 100 / n, 50 * std::sin(i * 0.2)});
+        std::vector<PathPoint> path;
+        ASSERT_EQ(PathUtil::bezierPath(controls, path, 5), 0);
+        // The curve is short enough to be sampled whole, at t = i / k.
+        const size_t k = path.size() - 1;
+        ASSERT_GT(k, 10u);
+        for (size_t i = 0; i <= k; i += 7) {
+            std::vector<PathVec> work = controls;
+            const PathVec expected = PathUtil::bezier(work, static_cast<double>(i) / k);
+            EXPECT_NEAR(path[i].x, expected.x, 1e-7) << i;
+            EXPECT_NEAR(path[i].y, expected.y, 1e-7) << i;
+        }
+        EXPECT_NEAR(path.back().x, controls.back().x, 1e-9);
+    }
+}
+
+TEST(PathUtilCurves, SamplingStopsAtTheLengthAsked) {
+    std::vector<PathVec> far;
+    for (int i = 0; i < 200; ++i) far.push_back({i % 2 ? 1e6 : 0.0, 1e4 * i});
+    std::vector<PathPoint> bezier;
+    ASSERT_EQ(PathUtil::bezierPath(far, bezier, 5, 300), 0);
+    std::vector<PathPoint> catmull;
+    ASSERT_EQ(PathUtil::catmullPath(far, catmull, 5, 300), 0);
+    for (const auto* path : {&bezier, &catmull}) {
+        ASSERT_GE(path->size(), 2u);
+        EXPECT_GE(path->back().distance, 300);
+        EXPECT_LT((*path)[path->size() - 2].distance, 300);
+    }
+}
+
 TEST(PathUtilVectors, ComplexProducts) {
     const PathVec m = PathUtil::multiply({1, 2}, {3, 4});
     EXPECT_DOUBLE_EQ(m.x, -5);
