@@ -1,7 +1,9 @@
 #include "HitObject.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 void copyNotePosition(const NotePosition& from, NotePosition& to) {
     to.pos = from.pos;
@@ -165,13 +167,15 @@ HitObject* HitObjectTaiko::clone() const {
 }
 
 int32_t taikoHitCount(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)) / 1000;
+    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(a) * b / 1000, INT32_MIN, INT32_MAX));
 }
 
 void HitObjectTaiko::setType(int32_t t, int32_t givenHits) {
     fixedHits = false;
     type = t;
-    int32_t span = end.time - start.time;
+    // Taken in 64 bits: a note may span more than the 32-bit range of times.
+    const auto span =
+        static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(end.time) - start.time, INT32_MIN, INT32_MAX));
     switch (t) {
         case 1:
         case 2:

@@ -132,7 +132,7 @@ public:
     static HitObjectTaiko* create(const HitObject& note);
 };
 
-// (a * b) / 1000 in 32-bit arithmetic, truncated.
+// (a * b) / 1000, truncated and clamped to the 32-bit range.
 int32_t taikoHitCount(int32_t a, int32_t b);
 
 using HitObjectList = std::vector<HitObject*>;

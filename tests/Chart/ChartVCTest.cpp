@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +250,24 @@ TEST_F(ChartVCTest, TaikoRollsCountHitsFromTheirLength) {
     ASSERT_NE(roll, nullptr);
     EXPECT_EQ(roll->end.time - roll->start.time, 1500);
     EXPECT_EQ(roll->hits, 22);
+}
+
+// Beats -5,000,000 and 5,000,000 at 120 BPM lie 2.5e9 ms before and after the
+// start: the roll spans more than the 32-bit range of times and counts the
+// hits of the longest roll (15 per second).
+TEST_F(ChartVCTest, TaikoRollLongerThanTheRangeOfTimes) {
+    std::string path = testenv::freshFolder("taiko-long-roll") + "roll.vc";
+    writeFile(
+        path,
+        R"({"meta": {"mode": 5}, "time": [{"beat": [0], "bpm": 120}], "note": [{"beat": [-5000000], "endbeat": [5000000, 0, 1], "style": 4}]})");
+    ChartVC chart;
+    ASSERT_EQ(chart.load(path.c_str(), false), 0);
+    chart.dirty = false;
+    auto* roll = dynamic_cast<HitObjectTaiko*>(chart.getNotes()[0]);
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(roll->start.time, INT32_MIN);
+    EXPECT_EQ(roll->end.time, INT32_MAX);
+    EXPECT_EQ(roll->hits, static_cast<int32_t>(int64_t{INT32_MAX} * 15 / 1000));
 }
 
 TEST_F(ChartVCTest, TestStartOutsideTheSpanReadsZero) {

@@ -34,7 +34,9 @@ int ChartTJA::load(const char* path, bool headerOnly) {
             if (line.front() == '#') {
                 const bool wasInChart = parser.inChart();
                 if (parser.handleCommand(line, skip) != 1 || !wasInChart) continue;
-                if (!skip) {
+                if (parser.courseDropped()) {
+                    if (headerOnly) skipSubChart(true);  // later courses keep their numbers
+                } else if (!skip) {
                     parser.fillRecord(record);
                     title = parser.buildTitle();
                     artist = parser.getProperty("ARTIST");
@@ -44,7 +46,7 @@ int ChartTJA::load(const char* path, bool headerOnly) {
                 }
                 ++course;
             } else if (parser.inChart()) {
-                if (skip) continue;
+                if (skip || parser.courseDropped()) continue;
                 for (char c : line) {
                     if (c == ',')
                         parser.endMeasure(false);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ChartMode.h"
+#include "Logger.h"
 #include "ReaderText.h"
 
 using namespace ReaderText;
@@ -39,14 +40,13 @@ struct CommandRow {
 };
 
 // "#E" is how most files name the second branch; it skips like "#H".
-// "#START P1" and "#START P2" open the two players' courses of a double-play
-// file; each is read as a course of its own. The rows that map to HbScroll are
-// commands real files carry for other players' display or lyrics: they change
-// nothing here, so they are taken and ignored instead of failing the file.
+// "#START" may name a player ("#START P1", "#START P2" in a double-play file):
+// each player's course is read as a course of its own. The rows that map to
+// HbScroll are commands real files carry for other players' display or lyrics:
+// they change nothing here, so they are taken and ignored instead of failing
+// the file.
 const CommandRow kCommands[] = {
     {"#START", false, Code::Start},
-    {"#START P1", false, Code::Start},
-    {"#START P2", false, Code::Start},
     {"#END", false, Code::End},
     {"#BMSCROLL", false, Code::HbScroll},
     {"#LEVELHOLD", false, Code::HbScroll},
@@ -73,6 +73,13 @@ const CommandRow kCommands[] = {
     {"#E", false, Code::Hard},
     {"#M", false, Code::Master},
 };
+
+// "#START", alone or followed by a player: "P" and a number.
+bool isStartWithPlayer(std::string_view upper) {
+    if (!upper.starts_with("#START")) return false;
+    const std::string_view player = skipLeadingBlanks(upper.substr(6));
+    return player.size() > 1 && player[0] == 'P' && player.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
 
 // The text after the line's first run of blanks.
 std::string argumentOf(const std::string& line) {
@@ -122,14 +129,29 @@ int TJAParser::commandCode(std::string_view line) {
     for (const CommandRow& row : kCommands) {
         if (row.prefix ? upper.starts_with(row.text) : upper == row.text) return row.code;
     }
-    return Code::Unknown;
+    return isStartWithPlayer(upper) ? Code::Start : Code::Unknown;
 }
 
 int TJAParser::handleCommand(std::string_view line, bool skip) {
     const int code = commandCode(line);
+    // Nothing of a dropped course is read up to its end.
+    if (_courseDropped && _inChart && code != Code::End && code != Code::Start) return code;
     switch (code) {
-        case Code::Unknown: throw ParseTJAError("Unknown #EVENT");
+        case Code::Unknown:
+            if (_inChart) throw ParseTJAError("Unknown #EVENT");
+            // Between and after the courses nothing depends on it.
+            Logger::getInstance()->log("Parser", "Unknown command %.*s outside a course is ignored",
+                                       static_cast<int>(line.size()), line.data());
+            return code;
         case Code::Start:
+            _courseDropped = false;
+            if (hasProperty("BPM") && !readNumber(getProperty("BPM"), _bpm)) {
+                Logger::getInstance()->log("Parser", "A course with the BPM \"%s\", not a number, is skipped",
+                                           getProperty("BPM").c_str());
+                _courseDropped = true;
+                _inChart = true;
+                return code;
+            }
             if (!beginCourse()) throw ParseTJAError("TJA properties error");
             _inChart = true;
             _skipBranch = false;
@@ -137,7 +159,7 @@ int TJAParser::handleCommand(std::string_view line, bool skip) {
             if (!skip) _events.push_back({0, Code::Start, std::string(line)});
             return code;
         case Code::End:
-            endMeasure(true);
+            if (!_courseDropped) endMeasure(true);
             _inChart = false;
             _skipBranch = true;
             return code;
@@ -149,9 +171,10 @@ int TJAParser::handleCommand(std::string_view line, bool skip) {
 }
 
 bool TJAParser::beginCourse() {
-    if (!hasProperty("BPM") || !hasProperty("OFFSET")) return false;
+    if (!hasProperty("BPM")) return false;
     readNumber(getProperty("BPM"), _bpm);
-    double offset = -_offset;
+    // Without an offset the first measure starts at the music's start.
+    double offset = hasProperty("OFFSET") ? -_offset : 0;
     readNumber(getProperty("OFFSET"), offset);
     // A tempo of zero or less has no beat length at all.
     if (!(_bpm > 0) || !std::isfinite(offset)) return false;

@@ -48,6 +48,9 @@ public:
     std::string buildTitle() const;
     std::string getProperty(const std::string& name) const;
     bool inChart() const { return _inChart; }
+    // The course being read (or just ended) has a BPM that is not a number:
+    // none of it is read, and the other courses load without it.
+    bool courseDropped() const { return _courseDropped; }
     double offset() const { return _offset; }
 
     // Cut at the first "//", trailing white space removed.
@@ -98,6 +101,7 @@ private:
     double _scroll = 1.0;
     bool _barLine = true;
     bool _inChart = false;
+    bool _courseDropped = false;
     bool _skipBranch = false;
     int32_t _noteCount = 0;
     float _lowestBpm = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include "ReaderTestSupport.h"
 #include "Readers/ChartTJA.h"
 
@@ -199,7 +202,6 @@ TEST(TjaReader, LoadCodes) {
     };
     const Case cases[] = {
         {"no BPM", course("OFFSET:0", "1,"), -1},
-        {"no OFFSET", course("BPM:120", "1,"), -1},
         {"BPM of zero", course("BPM:0\nOFFSET:0", "1,"), -1},
         {"negative BPM", course("BPM:-120\nOFFSET:0", "1,"), -1},
         {"unknown command", course("BPM:120\nOFFSET:0", "#NOSUCHCOMMAND\n1,"), -1},
@@ -212,4 +214,60 @@ TEST(TjaReader, LoadCodes) {
         EXPECT_EQ(chart.load(writeChart("f.tja", c.text).c_str(), true), c.code);
         if (c.code == 0) EXPECT_EQ(chart.nextSubChart(), nullptr);
     }
+}
+
+// Files other players accept: each case's text, the number of sub-charts of a
+// header load and the notes of each sub-chart's full load.
+TEST(TjaReader, FilesOtherPlayersAcceptAreRead) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::vector<NoteRow>> courses;
+    };
+    const std::string good = "BPM:120\nOFFSET:0\n";
+    const Case cases[] = {
+        {"no OFFSET: the first measure starts at 0",
+         course("BPM:120", "11,"),
+         {{{0, 0, 1, "tap"}, {1000, 1000, 1, "tap"}}}},
+        {"an unknown command after the end", course(good, "1,") + "#BREAK\n#NOSUCHTHING 3\n", {{{0, 0, 1, "tap"}}}},
+        {"an unknown command between courses",
+         course(good, "1,") + "#BREAK\n" + course("", "2,"),
+         {{{0, 0, 1, "tap"}}, {{0, 0, 2, "tap"}}}},
+        {"a course whose BPM is not a number is dropped alone",
+         course(good, "1,") + course("BPM:fast", "#NOSUCHTHING\n3,") + course("BPM:60", "2,"),
+         {{{0, 0, 1, "tap"}}, {{0, 0, 2, "tap"}}}},
+        {"players of any number",
+         course(good, "3,") + "#START P3\n1,\n#END\n#START  P12\n2,\n#END\n",
+         {{{0, 0, 3, "tap"}}, {{0, 0, 1, "tap"}}, {{0, 0, 2, "tap"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeChart("accept.tja", c.text);
+        ChartTJA chart;
+        ASSERT_EQ(chart.load(path.c_str(), true), 0);
+        std::vector<std::unique_ptr<VtChart>> subs;
+        while (VtChart* sub = chart.nextSubChart()) subs.emplace_back(sub);
+        ASSERT_EQ(subs.size(), c.courses.size());
+        for (size_t i = 0; i < subs.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(subs[i]->load(nullptr, false), 0);
+            EXPECT_EQ(rowsOf(*subs[i]), c.courses[i]);
+            subs[i]->dirty = false;
+        }
+    }
+}
+
+// OFFSET 2000000 s puts the first measure 2e9 ms before the music; a #DELAY of
+// 4000000 s ends the roll 2e9 ms after it: the roll is longer than the 32-bit
+// range of times, and counts the hits of the longest one (15 per second).
+TEST(TjaReader, RollLongerThanTheRangeOfTimes) {
+    int code;
+    auto chart = loadCourse(course("BPM:120\nOFFSET:2000000", "5\n#DELAY 4000000\n8,"), 0, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(chart->getNotes().size(), 1u);
+    auto* roll = dynamic_cast<HitObjectTaiko*>(chart->getNotes()[0]);
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(roll->start.time, -2000000000);
+    EXPECT_GT(roll->end.time, 2000000000);
+    EXPECT_EQ(roll->hits, static_cast<int32_t>(int64_t{INT32_MAX} * 15 / 1000));
 }
