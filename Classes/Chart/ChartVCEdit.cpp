@@ -62,6 +62,15 @@ void writeBeat(JsonWriter& w, const char* key, const BeatTime& pos) {
     w.writeIntArray(key, {pos.beat, static_cast<int>(pos.numerator), static_cast<int>(pos.denominator)});
 }
 
+// The kind of a taiko note as "style" (types 1 to 7 are styles 0 to 6, the
+// balloon type 9 is style 7), the hit count a balloon was given, its column.
+void writeTaikoNote(JsonWriter& w, const HitObjectTaiko& note) {
+    if (note.type >= 1 && note.type <= 7) w.writeInt("style", note.type - 1);
+    if (note.type == 9) w.writeInt("style", 7);
+    if (note.fixedHits) w.writeInt("hits", note.hits);
+    w.writeInt("column", note.column);
+}
+
 // Volumes are written as signed bytes; the reader keeps the low byte.
 int signedVolume(uint8_t volume) { return static_cast<int8_t>(volume); }
 
@@ -136,6 +145,8 @@ std::string ChartVCEdit::toJson() {
                 w.writeInt("index", pad->startCell);
                 if (hasEnd) w.writeInt("endindex", pad->endCell);
             }
+        } else if (mode == 5) {
+            if (auto* taiko = dynamic_cast<const HitObjectTaiko*>(note)) writeTaikoNote(w, *taiko);
         }
         w.endObject();
     }

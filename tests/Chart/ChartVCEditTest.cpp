@@ -106,6 +106,40 @@ TEST(ChartVCEdit, WrittenChartsReadBackEqual) {
     EXPECT_FLOAT_EQ(catchBack.getTimePoints()[1]->signature, 7.0f);
 }
 
+TEST(ChartVCEdit, TaikoNotesKeepTheirKindsHitsAndColumns) {
+    std::string folder = testenv::freshFolder("taiko-kinds");
+    writeFile(
+        folder + "taiko.vc",
+        R"({"meta": {"mode": 5}, "time": [{"beat": [0], "bpm": 120}], "note": [)"
+        R"({"beat": [1], "style": 1, "column": 1}, {"beat": [2], "style": 3},)"
+        R"({"beat": [3], "endbeat": [4, 0, 1], "style": 4}, {"beat": [5], "endbeat": [6, 0, 1], "style": 7, "hits": 20, "column": 1},)"
+        R"({"beat": [7], "endbeat": [8, 0, 1], "style": 6}]})");
+    ChartVCEdit original;
+    loadFully(original, folder + "taiko.vc");
+    ASSERT_EQ(original.save(folder + "copy.vc"), 0);
+    ChartVCEdit back;
+    loadFully(back, folder + "copy.vc");
+    expectSameNotes(original, back);
+    struct Kind {
+        int32_t type, hits;
+        bool fixedHits;
+        int32_t column;
+    };
+    const Kind kinds[] = {{2, 1, false, 1}, {4, 2, false, 0}, {5, 7, false, 0}, {9, 20, true, 1}, {7, 6, false, 0}};
+    ASSERT_EQ(back.getNotes().size(), std::size(kinds));
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        SCOPED_TRACE(i);
+        auto* a = dynamic_cast<const HitObjectTaiko*>(original.getNotes()[i]);
+        auto* b = dynamic_cast<const HitObjectTaiko*>(back.getNotes()[i]);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->type, kinds[i].type);
+        EXPECT_EQ(b->type, kinds[i].type);
+        EXPECT_EQ(b->hits, kinds[i].hits);
+        EXPECT_EQ(b->fixedHits, kinds[i].fixedHits);
+        EXPECT_EQ(b->column, kinds[i].column);
+    }
+}
+
 TEST(ChartVCEdit, FixtureRoundTripKeepsMetadata) {
     std::string path = testenv::freshFolder("fixture-copy") + "key.vc";
     ChartVCEdit original;
