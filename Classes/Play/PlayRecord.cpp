@@ -107,12 +107,13 @@ bool PlayRecord::read(BinaryStream& stream, int32_t playMode) {
     if (mode < kModeKey || mode > kModeTaiko || mode != playMode) return refuse("wrong mode");
     if (count < 0) return refuse("negative count");
     setMode(mode);
-    if (count == 0) return true;
+    // The seed is written even when there are no cells.
     if (version >= kFirstVersionWithSeed) {
         int64_t seed = stream.readInt64();
         if (stream.inputFailed()) return refuse("truncated seed");
         _seed = seed;
     }
+    if (count == 0) return true;
     const int cellBytes = isCatch() ? kCatchCellBytes : kKeyCellBytes;
     int64_t remaining = remainingBytes(stream);
     if (remaining >= 0 && static_cast<int64_t>(count) > remaining / cellBytes) return refuse("more cells than data");

@@ -112,16 +112,24 @@ TEST(PlayRecord, OldVersionHasNoSeed) {
     EXPECT_EQ(static_cast<KeyCell*>(record.getCells()[0])->flag, 3);
 }
 
-TEST(PlayRecord, EmptyRecordStillWritesItsSeedButReadingStopsAfterTheMode) {
+// A replay of a play without input still needs its seed, and the fields the
+// replay file keeps after the body must not lose their bytes to it.
+TEST(PlayRecord, EmptyRecordReadsBackItsSeed) {
     PlayRecord record;
     record.setMode(kModeTaiko);
     record.setSeed(99);
     std::string body = written(record);
     EXPECT_EQ(body.size(), 17u);
+    std::ostringstream next;
+    BinaryStream(nullptr, &next).writeInt32(0x5eed);
+
+    std::istringstream in(body + next.str());
+    BinaryStream stream(&in, nullptr);
     PlayRecord fresh;
-    ASSERT_TRUE(readBack(fresh, body, kModeTaiko));
-    EXPECT_EQ(fresh.getSeed(), -1);
+    ASSERT_TRUE(fresh.read(stream, kModeTaiko));
+    EXPECT_EQ(fresh.getSeed(), 99);
     EXPECT_TRUE(fresh.getCells().empty());
+    EXPECT_EQ(stream.readInt32(), 0x5eed);
 }
 
 TEST(PlayRecord, DamagedBodiesAreRefused) {
