@@ -171,10 +171,25 @@ TEST(MultiChart, KeysAndHashesDifferPerChart) {
     EXPECT_NE(charts[0]->record.hash(), hashes[0]);
 }
 
+namespace {
+
+// A multi-chart that counts how often it is destroyed.
+class CountedMulti : public FakeMulti {
+public:
+    explicit CountedMulti(int& destroyed) : _destroyed(destroyed) {}
+    ~CountedMulti() override { ++_destroyed; }
+
+private:
+    int& _destroyed;
+};
+
+}  // namespace
+
 TEST(MultiChart, QueuedChartsAreDeletedWithTheReader) {
-    auto* reader = new FakeMulti();
-    reader->addSubChart(new FakeMulti(), true);
+    int destroyed = 0;
+    auto* reader = new CountedMulti(destroyed);
+    reader->addSubChart(new CountedMulti(destroyed), true);
     reader->addSubChart(reader, true);
-    delete reader;  // must not delete itself twice
-    SUCCEED();
+    delete reader;  // deletes the queued chart, and itself only once
+    EXPECT_EQ(destroyed, 2);
 }
