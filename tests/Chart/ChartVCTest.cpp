@@ -238,36 +238,34 @@ TEST_F(ChartVCTest, ModeSpecificEntries) {
     EXPECT_EQ(slide->endX, 500);
 }
 
+// 15 hits per second of a roll at 120 BPM. Beats -5,000,000 and 5,000,000 lie
+// 2.5e9 ms before and after the start: that roll spans more than the 32-bit
+// range of times and counts the hits of the longest roll.
 TEST_F(ChartVCTest, TaikoRollsCountHitsFromTheirLength) {
-    std::string path = testenv::freshFolder("taiko-roll") + "roll.vc";
-    writeFile(
-        path,
-        R"({"meta": {"mode": 5}, "time": [{"beat": [0], "bpm": 120}], "note": [{"beat": [2], "endbeat": [5, 0, 1], "style": 4}]})");
-    ChartVC chart;
-    ASSERT_EQ(chart.load(path.c_str(), false), 0);
-    chart.dirty = false;
-    auto* roll = dynamic_cast<HitObjectTaiko*>(chart.getNotes()[0]);
-    ASSERT_NE(roll, nullptr);
-    EXPECT_EQ(roll->end.time - roll->start.time, 1500);
-    EXPECT_EQ(roll->hits, 22);
-}
-
-// Beats -5,000,000 and 5,000,000 at 120 BPM lie 2.5e9 ms before and after the
-// start: the roll spans more than the 32-bit range of times and counts the
-// hits of the longest roll (15 per second).
-TEST_F(ChartVCTest, TaikoRollLongerThanTheRangeOfTimes) {
-    std::string path = testenv::freshFolder("taiko-long-roll") + "roll.vc";
-    writeFile(
-        path,
-        R"({"meta": {"mode": 5}, "time": [{"beat": [0], "bpm": 120}], "note": [{"beat": [-5000000], "endbeat": [5000000, 0, 1], "style": 4}]})");
-    ChartVC chart;
-    ASSERT_EQ(chart.load(path.c_str(), false), 0);
-    chart.dirty = false;
-    auto* roll = dynamic_cast<HitObjectTaiko*>(chart.getNotes()[0]);
-    ASSERT_NE(roll, nullptr);
-    EXPECT_EQ(roll->start.time, INT32_MIN);
-    EXPECT_EQ(roll->end.time, INT32_MAX);
-    EXPECT_EQ(roll->hits, static_cast<int32_t>(int64_t{INT32_MAX} * 15 / 1000));
+    struct Case {
+        const char* name;
+        const char* beats;
+        int32_t start, end, hits;
+    };
+    const Case cases[] = {
+        {"three beats", R"("beat": [2], "endbeat": [5, 0, 1])", 1000, 2500, 22},
+        {"longer than the range of times", R"("beat": [-5000000], "endbeat": [5000000, 0, 1])", INT32_MIN, INT32_MAX,
+         static_cast<int32_t>(int64_t{INT32_MAX} * 15 / 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = testenv::freshFolder("taiko-roll") + "roll.vc";
+        writeFile(path, std::string(R"({"meta": {"mode": 5}, "time": [{"beat": [0], "bpm": 120}], "note": [{)") +
+                            c.beats + R"(, "style": 4}]})");
+        ChartVC chart;
+        ASSERT_EQ(chart.load(path.c_str(), false), 0);
+        chart.dirty = false;
+        auto* roll = dynamic_cast<HitObjectTaiko*>(chart.getNotes()[0]);
+        ASSERT_NE(roll, nullptr);
+        EXPECT_EQ(roll->start.time, c.start);
+        EXPECT_EQ(roll->end.time, c.end);
+        EXPECT_EQ(roll->hits, c.hits);
+    }
 }
 
 TEST_F(ChartVCTest, TestStartOutsideTheSpanReadsZero) {
