@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "AudioTrack.h"
+#include "InstanceSlot.h"
 #include "Logger.h"
 #include "MainThreadQueue.h"
 #include "NullDevice.h"
@@ -21,7 +22,6 @@ constexpr unsigned kBufferLength = 1024;
 constexpr int kBufferCount = 2;
 
 std::mutex instanceMutex;
-AudioEngine* instance = nullptr;
 std::unique_ptr<sound::Device> pendingDevice;
 
 uint64_t physicalMemory() {
@@ -34,14 +34,12 @@ uint64_t physicalMemory() {
 
 AudioEngine* AudioEngine::getInstance() {
     std::lock_guard<std::mutex> g(instanceMutex);
-    if (!instance) instance = new AudioEngine();
-    return instance;
+    return InstanceSlot<AudioEngine>::get();
 }
 
 void AudioEngine::destroyInstance() {
     std::lock_guard<std::mutex> g(instanceMutex);
-    delete instance;
-    instance = nullptr;
+    InstanceSlot<AudioEngine>::release();
 }
 
 void AudioEngine::setOutputDevice(std::unique_ptr<sound::Device> device) {

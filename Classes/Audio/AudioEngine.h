@@ -9,6 +9,8 @@
 #include "Device.h"
 #include "Mixer.h"
 
+template<class T> class InstanceSlot;
+
 class AudioTrack;
 
 // The single owner of the mixer and its output device. Keeps the loaded sounds
@@ -58,6 +60,7 @@ public:
     AudioEngine& operator=(const AudioEngine&) = delete;
 
 private:
+    friend class InstanceSlot<AudioEngine>;
     AudioEngine();
     ~AudioEngine();
 

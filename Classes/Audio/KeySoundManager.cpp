@@ -1,22 +1,15 @@
 #include "KeySoundManager.h"
 
 #include "AudioEngine.h"
+#include "InstanceSlot.h"
 #include "Logger.h"
 #include "SampleCache.h"
 
-namespace {
-KeySoundManager* instance = nullptr;
-}
+namespace {}
 
-KeySoundManager* KeySoundManager::getInstance() {
-    if (!instance) instance = new KeySoundManager();
-    return instance;
-}
+KeySoundManager* KeySoundManager::getInstance() { return InstanceSlot<KeySoundManager>::get(); }
 
-void KeySoundManager::destroyInstance() {
-    delete instance;
-    instance = nullptr;
-}
+void KeySoundManager::destroyInstance() { InstanceSlot<KeySoundManager>::release(); }
 
 KeySoundManager::KeySoundManager() {
     _rate = 100.0f;

@@ -5,6 +5,8 @@
 #include "KeySoundManagerBase.h"
 #include "Sampler.h"
 
+template<class T> class InstanceSlot;
+
 // Key sounds as samplers of the mixer: up to ten plays of one sound overlap, and
 // an eleventh takes over the one furthest along. The volume applies at each play.
 class KeySoundManager : public KeySoundManagerBase {
@@ -26,6 +28,7 @@ public:
     const std::shared_ptr<sound::Sampler>& sampler(int index) const { return _samplers[static_cast<size_t>(index)]; }
 
 private:
+    friend class InstanceSlot<KeySoundManager>;
     KeySoundManager();
     ~KeySoundManager() override;
 

@@ -1,21 +1,14 @@
 #include "KeySoundManagerFMOD.h"
 
 #include "AudioEngine.h"
+#include "InstanceSlot.h"
 #include "Logger.h"
 
-namespace {
-KeySoundManagerFMOD* instance = nullptr;
-}
+namespace {}
 
-KeySoundManagerFMOD* KeySoundManagerFMOD::getInstance() {
-    if (!instance) instance = new KeySoundManagerFMOD();
-    return instance;
-}
+KeySoundManagerFMOD* KeySoundManagerFMOD::getInstance() { return InstanceSlot<KeySoundManagerFMOD>::get(); }
 
-void KeySoundManagerFMOD::destroyInstance() {
-    delete instance;
-    instance = nullptr;
-}
+void KeySoundManagerFMOD::destroyInstance() { InstanceSlot<KeySoundManagerFMOD>::release(); }
 
 KeySoundManagerFMOD::~KeySoundManagerFMOD() { releaseAll(); }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "KeySoundManagerBase.h"
 
+template<class T> class InstanceSlot;
+
 // Key sounds as sounds of the audio engine: one voice per key sound, restarted by
 // each play; the volume is fixed when a sound loads and the rate is not applied.
 class KeySoundManagerFMOD : public KeySoundManagerBase {
@@ -15,6 +17,7 @@ public:
     void setVolume(float volume) override { _volume = volume; }
 
 private:
+    friend class InstanceSlot<KeySoundManagerFMOD>;
     KeySoundManagerFMOD() = default;
     ~KeySoundManagerFMOD() override;
 };

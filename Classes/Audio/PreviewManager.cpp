@@ -7,6 +7,7 @@
 #include "AudioTrack.h"
 #include "ChartSet.h"
 #include "GlobalConfigBase.h"
+#include "InstanceSlot.h"
 #include "MainThreadQueue.h"
 #include "Notification.h"
 #include "NotificationKeys.h"
@@ -14,19 +15,11 @@
 #include "SampleManager.h"
 #include "VtChart.h"
 
-namespace {
-PreviewManager* instance = nullptr;
-}
+namespace {}
 
-PreviewManager* PreviewManager::getInstance() {
-    if (!instance) instance = new PreviewManager();
-    return instance;
-}
+PreviewManager* PreviewManager::getInstance() { return InstanceSlot<PreviewManager>::get(); }
 
-void PreviewManager::destroyInstance() {
-    delete instance;
-    instance = nullptr;
-}
+void PreviewManager::destroyInstance() { InstanceSlot<PreviewManager>::release(); }
 
 PreviewManager::PreviewManager() : _engine(AudioEngine::getInstance()) {
     Notification::getInstance()->addObserver(this, kNotifyBackground,

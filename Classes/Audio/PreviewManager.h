@@ -3,6 +3,8 @@
 
 #include "SampleObject.h"
 
+template<class T> class InstanceSlot;
+
 class AudioEngine;
 class AudioTrack;
 class ChartSet;
@@ -38,6 +40,7 @@ public:
     int getMenuState() const { return _menuState; }
 
 private:
+    friend class InstanceSlot<PreviewManager>;
     PreviewManager();
     ~PreviewManager();
 

@@ -3,12 +3,11 @@
 #include <cstring>
 #include <fstream>
 
+#include "InstanceSlot.h"
 #include "PackingUtil.h"
 #include "Util.h"
 
 namespace {
-
-SampleCache* instance = nullptr;
 
 uint32_t le32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -46,15 +45,9 @@ bool readFile(const std::string& path, SampleCache::Entry& entry) {
 
 }  // namespace
 
-SampleCache* SampleCache::getInstance() {
-    if (!instance) instance = new SampleCache();
-    return instance;
-}
+SampleCache* SampleCache::getInstance() { return InstanceSlot<SampleCache>::get(); }
 
-void SampleCache::destroyInstance() {
-    delete instance;
-    instance = nullptr;
-}
+void SampleCache::destroyInstance() { InstanceSlot<SampleCache>::release(); }
 
 uint32_t SampleCache::trimmedLength(const unsigned char* data, uint32_t length) {
     if (length < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return length;

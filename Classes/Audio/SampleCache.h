@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+template<class T> class InstanceSlot;
+
 // Raw bytes of sound files kept in memory, so that sounds and streams are made
 // from memory and a song's key sounds are not read again for its next play.
 // Resource-package entries stay for the program's lifetime; song-folder files
@@ -36,6 +38,7 @@ public:
     static uint32_t trimmedLength(const unsigned char* data, uint32_t length);
 
 private:
+    friend class InstanceSlot<SampleCache>;
     SampleCache() = default;
 
     uint32_t _fileBytes = 0;

@@ -1,25 +1,18 @@
 #include "SampleManager.h"
 
 #include "AudioEngine.h"
+#include "InstanceSlot.h"
 #include "Logger.h"
 
-namespace {
-SampleManager* instance = nullptr;
-}
+namespace {}
 
 const char* const SampleManager::kEffectNames[kEffectCount] = {
     "click.ogg", "back.ogg", "bell.ogg", "hit.ogg", "switch.ogg", "shot.ogg", "hover.ogg", "coin.ogg", "fool-sound.ogg",
 };
 
-SampleManager* SampleManager::getInstance() {
-    if (!instance) instance = new SampleManager();
-    return instance;
-}
+SampleManager* SampleManager::getInstance() { return InstanceSlot<SampleManager>::get(); }
 
-void SampleManager::destroyInstance() {
-    delete instance;
-    instance = nullptr;
-}
+void SampleManager::destroyInstance() { InstanceSlot<SampleManager>::release(); }
 
 SampleManager::SampleManager() {
     for (int& id : _effects) id = -1;

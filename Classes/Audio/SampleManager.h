@@ -2,6 +2,8 @@
 #include <map>
 #include <string>
 
+template<class T> class InstanceSlot;
+
 // Interface sound effects (click, back, bell, hit, switch, shot, hover, coin and
 // the fool sound), loaded on first use and kept, and named samples (chart music
 // and background samples) loaded once per key.
@@ -26,6 +28,7 @@ public:
     virtual ~SampleManager();
 
 private:
+    friend class InstanceSlot<SampleManager>;
     SampleManager();
 
     struct Sample {

@@ -4,6 +4,7 @@
 #include "DBManager.h"
 #include "GlobalConfigBase.h"
 #include "FileSystemUtil.h"
+#include "InstanceSlot.h"
 #include "Logger.h"
 #include "Notification.h"
 #include "NotificationKeys.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr size_t kProgressEvery = 100;
 
-ChartManagerImpl* instance = nullptr;
 ChartManagerImpl::ScanPoster scanPoster;
 
 bool isFolder(const std::string& path) {
@@ -93,14 +93,12 @@ std::recursive_mutex& ChartManagerImpl::libraryMutex() {
 
 ChartManagerImpl* ChartManagerImpl::getInstance() {
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
-    if (!instance) instance = new ChartManagerImpl();
-    return instance;
+    return InstanceSlot<ChartManagerImpl>::get();
 }
 
 void ChartManagerImpl::destroyInstance() {
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
-    delete instance;
-    instance = nullptr;
+    InstanceSlot<ChartManagerImpl>::release();
 }
 
 void ChartManagerImpl::setScanPoster(ScanPoster poster) {

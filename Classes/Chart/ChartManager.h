@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+template<class T> class InstanceSlot;
+
 class ChartSet;
 class VtChart;
 
@@ -65,6 +67,7 @@ public:
     const std::string& getCollection() const { return collection_; }
 
 private:
+    friend class InstanceSlot<ChartManagerImpl>;
     ChartManagerImpl();
     ~ChartManagerImpl();
 

@@ -1,6 +1,7 @@
 #include "LocalScoreManager.h"
 
 #include "DBManager.h"
+#include "InstanceSlot.h"
 #include "JsonNode.h"
 #include "JsonWriter.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-LocalScoreManager* instance = nullptr;
 constexpr size_t kCacheLimit = 21;
 
 // Keys are cut to 49 bytes, as they always were.
@@ -80,15 +80,9 @@ void LocalScore::toJson(JsonWriter& w) const {
     w.writeUint("miss", miss);
 }
 
-LocalScoreManager* LocalScoreManager::getInstance() {
-    if (!instance) instance = new LocalScoreManager();
-    return instance;
-}
+LocalScoreManager* LocalScoreManager::getInstance() { return InstanceSlot<LocalScoreManager>::get(); }
 
-void LocalScoreManager::destroyInstance() {
-    delete instance;
-    instance = nullptr;
-}
+void LocalScoreManager::destroyInstance() { InstanceSlot<LocalScoreManager>::release(); }
 
 const LocalScore* LocalScoreManager::getBest(const std::string& hash, int mode) {
     UnqDB* store = scoreStore();

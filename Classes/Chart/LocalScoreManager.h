@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+template<class T> class InstanceSlot;
+
 class JsonNode;
 class JsonWriter;
 
@@ -45,6 +47,7 @@ public:
     void uncache(const std::string& hash, int mode);
 
 private:
+    friend class InstanceSlot<LocalScoreManager>;
     LocalScoreManager() = default;
 
     std::map<std::string, std::unique_ptr<LocalScore>> cache_;

@@ -1,26 +1,20 @@
 #include "Heartbeat.h"
 
+#include "InstanceSlot.h"
 #include "Notification.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 
 namespace {
-Heartbeat* g_heartbeat = nullptr;
 const char* const kTickKey = "hb";
 constexpr float kTickInterval = 0.033f;
 
 cocos2d::Scheduler* scheduler() { return cocos2d::Director::getInstance()->getScheduler(); }
 }  // namespace
 
-Heartbeat* Heartbeat::getInstance() {
-    if (!g_heartbeat) g_heartbeat = new Heartbeat();
-    return g_heartbeat;
-}
+Heartbeat* Heartbeat::getInstance() { return InstanceSlot<Heartbeat>::get(); }
 
-void Heartbeat::destroyInstance() {
-    delete g_heartbeat;
-    g_heartbeat = nullptr;
-}
+void Heartbeat::destroyInstance() { InstanceSlot<Heartbeat>::release(); }
 
 Heartbeat::~Heartbeat() {
     // A destroyed heartbeat must not be ticked by a schedule it left behind.

@@ -1,5 +1,7 @@
 #pragma once
 
+template<class T> class InstanceSlot;
+
 // Spreads expensive work over frames. A caller takes tickets with request();
 // every 0.033 s the heartbeat announces the next ticket through notification
 // key 1 (code = the ticket), so at most one job starts per tick. Main thread
@@ -17,6 +19,7 @@ public:
     void tick(float dt);
 
 private:
+    friend class InstanceSlot<Heartbeat>;
     Heartbeat() = default;
     ~Heartbeat();
 

@@ -1,6 +1,7 @@
 #include "Logger.h"
 
 #include "GlobalConfigBase.h"
+#include "InstanceSlot.h"
 #include "TimeUtil.h"
 
 #include <cstdio>
@@ -16,7 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::mutex gLoggerMutex;
-std::atomic<Logger*> gInstance{nullptr};
 std::atomic<bool> gDebugEnabled{false};
 std::atomic<bool> gTimerEnabled{false};
 
@@ -34,20 +34,15 @@ bool isLogFileName(const char* name) {
 }  // namespace
 
 Logger* Logger::getInstance() {
-    Logger* logger = gInstance.load(std::memory_order_acquire);
-    if (logger) return logger;
+    // Every thread logs: the common case reads the slot without the lock.
+    if (Logger* logger = InstanceSlot<Logger>::existing()) return logger;
     std::lock_guard<std::mutex> lock(gLoggerMutex);
-    logger = gInstance.load(std::memory_order_relaxed);
-    if (!logger) {
-        logger = new Logger();
-        gInstance.store(logger, std::memory_order_release);
-    }
-    return logger;
+    return InstanceSlot<Logger>::get();
 }
 
 void Logger::destroyInstance() {
     std::lock_guard<std::mutex> lock(gLoggerMutex);
-    delete gInstance.exchange(nullptr);
+    InstanceSlot<Logger>::release();
 }
 
 std::string Logger::fileNameFor(int year, int month, int day, int hour, int minute, int second, int offsetMinutes) {

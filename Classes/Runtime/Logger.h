@@ -9,6 +9,8 @@
 
 #include "PrintfFormat.h"
 
+template<class T> class InstanceSlot;
+
 // The process-wide log: one text file per run in the log folder, one line per
 // call, "%.6f [%s] %s: " (seconds since start, tag, level) then the message.
 // Any thread may log; lines reach the file whole.
@@ -55,6 +57,7 @@ public:
     Logger& operator=(const Logger&) = delete;
 
 private:
+    friend class InstanceSlot<Logger>;
     Logger();
     ~Logger() = default;
 

@@ -1,5 +1,6 @@
 #include "MD5Generator.h"
 
+#include "InstanceSlot.h"
 #include "MD5.h"
 
 #include <cstring>
@@ -8,19 +9,16 @@
 
 namespace {
 std::mutex instanceMutex;
-MD5Generator* instance = nullptr;
 }  // namespace
 
 MD5Generator* MD5Generator::getInstance() {
     std::lock_guard<std::mutex> lock(instanceMutex);
-    if (!instance) instance = new MD5Generator();
-    return instance;
+    return InstanceSlot<MD5Generator>::get();
 }
 
 void MD5Generator::destroyInstance() {
     std::lock_guard<std::mutex> lock(instanceMutex);
-    delete instance;
-    instance = nullptr;
+    InstanceSlot<MD5Generator>::release();
 }
 
 MD5Digest MD5Generator::digestFile(const std::string& path) const {

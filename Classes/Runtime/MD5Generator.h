@@ -5,6 +5,8 @@
 #include <istream>
 #include <string>
 
+template<class T> class InstanceSlot;
+
 // Computes MD5 digests of files, streams and byte strings. Holds no state, so
 // it may be used from any thread.
 class MD5Generator {
@@ -22,5 +24,6 @@ public:
     MD5Digest digestString(const std::string& text) const;
 
 private:
+    friend class InstanceSlot<MD5Generator>;
     MD5Generator() = default;
 };

@@ -1,24 +1,21 @@
 #include "DBManager.h"
 
+#include "InstanceSlot.h"
 #include "PlatformPaths.h"
 #include "StoreLock.h"
 
 #include <google/protobuf/message_lite.h>
 
-namespace {
-DBManager* instance = nullptr;
-}
+namespace {}
 
 DBManager* DBManager::getInstance() {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    if (!instance) instance = new DBManager();
-    return instance;
+    return InstanceSlot<DBManager>::get();
 }
 
 void DBManager::destroyInstance() {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    delete instance;
-    instance = nullptr;
+    InstanceSlot<DBManager>::release();
 }
 
 const char* DBManager::fileName(int index) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+template<class T> class InstanceSlot;
+
 namespace google::protobuf {
 class MessageLite;
 }
@@ -29,6 +31,7 @@ public:
     static const char* fileName(int index);
 
 private:
+    friend class InstanceSlot<DBManager>;
     DBManager() = default;
     std::unique_ptr<UnqDB> stores_[StoreCount];
 };
