@@ -14,6 +14,7 @@ namespace cocos2d {
 
 namespace {
 int g_globalOrderOfArrival = 0;
+uint64_t g_treeVersion = 0;
 NodeGroupHooks g_groupHooks;
 
 float toRadians(float degrees) { return degrees * static_cast<float>(M_PI) / 180.0f; }
@@ -37,12 +38,16 @@ Node::~Node() {
     CC_SAFE_RELEASE(_userObject);
     for (Node* child : _children) child->_parent = nullptr;
     _children.clear();
-    _actionManager->removeAllActionsFromTarget(this);
-    _scheduler->unscheduleAllForTarget(this);
-    _eventDispatcher->removeEventListenersForTarget(this);
-    _actionManager->release();
-    _scheduler->release();
-    _eventDispatcher->release();
+    makeInert();
+}
+
+void Node::makeInert() {
+    if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
+    if (_scheduler) _scheduler->unscheduleAllForTarget(this);
+    if (_eventDispatcher) _eventDispatcher->removeEventListenersForTarget(this);
+    CC_SAFE_RELEASE_NULL(_actionManager);
+    CC_SAFE_RELEASE_NULL(_scheduler);
+    CC_SAFE_RELEASE_NULL(_eventDispatcher);
 }
 
 Node* Node::create() { return createAndInit<Node>(); }
@@ -69,7 +74,12 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 
 void Node::insertChild(Node* child, int z) {
     _reorderChildDirty = true;
-    _children.pushBack(child);
+    insertInto(_children, child, z);
+}
+
+void Node::insertInto(Vector<Node*>& list, Node* child, int z) {
+    ++g_treeVersion;
+    list.pushBack(child);
     child->_localZOrder = z;
     child->_orderOfArrival = g_globalOrderOfArrival++;
     child->setParent(this);
@@ -111,7 +121,10 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (Node* child = getChildByName(name)) removeChild(child, cleanup);
 }
 
-void Node::detachChild(Node* child, ssize_t index, bool cleanup) {
+void Node::detachChild(Node* child, ssize_t index, bool cleanup) { detachFrom(_children, child, index, cleanup); }
+
+void Node::detachFrom(Vector<Node*>& list, Node* child, ssize_t index, bool cleanup) {
+    ++g_treeVersion;
     // Keep the child alive through its exit calls, which may drop other references.
     child->retain();
     if (_running) {
@@ -120,17 +133,28 @@ void Node::detachChild(Node* child, ssize_t index, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     child->setParent(nullptr);
-    index = _children.getIndex(child);
-    if (index >= 0) _children.erase(static_cast<size_t>(index));
+    // The exit calls may have changed the list; the index is checked before use.
+    if (index < 0 || static_cast<size_t>(index) >= list.size() || list.at(static_cast<size_t>(index)) != child)
+        index = list.getIndex(child);
+    if (index >= 0) list.erase(static_cast<size_t>(index));
     child->release();
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    while (!_children.empty()) detachChild(_children.back(), _children.size() - 1, cleanup);
+    while (!_children.empty()) detachChild(_children.back(), static_cast<ssize_t>(_children.size()) - 1, cleanup);
+}
+
+uint64_t Node::getTreeVersion() { return g_treeVersion; }
+
+void Node::setGlobalZOrder(float globalZOrder) {
+    if (_globalZOrder == globalZOrder) return;
+    ++g_treeVersion;
+    _globalZOrder = globalZOrder;
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
     if (!child || child->_parent != this) return;
+    ++g_treeVersion;
     child->_orderOfArrival = g_globalOrderOfArrival++;
     child->_localZOrder = localZOrder;
     _reorderChildDirty = true;
@@ -141,6 +165,7 @@ void Node::setLocalZOrder(int localZOrder) {
     if (_parent) {
         _parent->reorderChild(this, localZOrder);
     } else {
+        ++g_treeVersion;
         _localZOrder = localZOrder;
     }
 }
@@ -503,17 +528,21 @@ Scene* Node::getScene() const {
 
 void Node::setScheduler(Scheduler* scheduler) {
     if (!scheduler || scheduler == _scheduler) return;
-    _scheduler->unscheduleAllForTarget(this);
+    if (_scheduler) _scheduler->unscheduleAllForTarget(this);
     scheduler->retain();
-    _scheduler->release();
+    CC_SAFE_RELEASE(_scheduler);
     _scheduler = scheduler;
 }
 
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
-void Node::scheduleUpdateWithPriority(int priority) { _scheduler->scheduleUpdate(this, priority, !_running); }
+void Node::scheduleUpdateWithPriority(int priority) {
+    if (_scheduler) _scheduler->scheduleUpdate(this, priority, !_running);
+}
 
-void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    if (_scheduler) _scheduler->unscheduleUpdate(this);
+}
 
 void Node::schedule(const std::function<void(float)>& callback, const std::string& key) {
     schedule(callback, 0.0f, kRepeatForever, 0.0f, key);
@@ -525,56 +554,70 @@ void Node::schedule(const std::function<void(float)>& callback, float interval, 
 
 void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
                     const std::string& key) {
-    _scheduler->schedule(callback, this, interval, repeat, delay, !_running, key);
+    if (_scheduler) _scheduler->schedule(callback, this, interval, repeat, delay, !_running, key);
 }
 
 void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
     schedule(callback, 0.0f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { _scheduler->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    if (_scheduler) _scheduler->unschedule(key, this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return _scheduler->isScheduled(key, const_cast<Node*>(this)); }
+bool Node::isScheduled(const std::string& key) const {
+    return _scheduler && _scheduler->isScheduled(key, const_cast<Node*>(this));
+}
 
-void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    if (_scheduler) _scheduler->unscheduleAllForTarget(this);
+}
 
 void Node::resume() {
-    _scheduler->resumeTarget(this);
-    _actionManager->resumeTarget(this);
-    _eventDispatcher->resumeEventListenersForTarget(this);
+    if (_scheduler) _scheduler->resumeTarget(this);
+    if (_actionManager) _actionManager->resumeTarget(this);
+    if (_eventDispatcher) _eventDispatcher->resumeEventListenersForTarget(this);
 }
 
 void Node::pause() {
-    _scheduler->pauseTarget(this);
-    _actionManager->pauseTarget(this);
-    _eventDispatcher->pauseEventListenersForTarget(this);
+    if (_scheduler) _scheduler->pauseTarget(this);
+    if (_actionManager) _actionManager->pauseTarget(this);
+    if (_eventDispatcher) _eventDispatcher->pauseEventListenersForTarget(this);
 }
 
 // ---- actions ----
 
 void Node::setActionManager(ActionManager* actionManager) {
     if (!actionManager || actionManager == _actionManager) return;
-    _actionManager->removeAllActionsFromTarget(this);
+    if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
     actionManager->retain();
-    _actionManager->release();
+    CC_SAFE_RELEASE(_actionManager);
     _actionManager = actionManager;
 }
 
 Action* Node::runAction(Action* action) {
-    if (!action) return nullptr;
+    if (!action || !_actionManager) return nullptr;
     _actionManager->addAction(action, this, !_running);
     return action;
 }
 
-void Node::stopAllActions() { _actionManager->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { _actionManager->removeAction(action); }
+void Node::stopAction(Action* action) {
+    if (_actionManager) _actionManager->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { _actionManager->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    if (_actionManager) _actionManager->removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) { return _actionManager->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) { return _actionManager ? _actionManager->getActionByTag(tag, this) : nullptr; }
 
-ssize_t Node::getNumberOfRunningActions() const { return _actionManager->getNumberOfRunningActionsInTarget(this); }
+ssize_t Node::getNumberOfRunningActions() const {
+    return _actionManager ? _actionManager->getNumberOfRunningActionsInTarget(this) : 0;
+}
 
 // ---- UI toolkit groups ----
 
@@ -596,9 +639,9 @@ ResponseGroup* Node::getResponseGroup(bool create) {
 
 void Node::setEventDispatcher(EventDispatcher* dispatcher) {
     if (!dispatcher || dispatcher == _eventDispatcher) return;
-    _eventDispatcher->removeEventListenersForTarget(this);
+    if (_eventDispatcher) _eventDispatcher->removeEventListenersForTarget(this);
     dispatcher->retain();
-    _eventDispatcher->release();
+    CC_SAFE_RELEASE(_eventDispatcher);
     _eventDispatcher = dispatcher;
 }
 

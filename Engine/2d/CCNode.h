@@ -48,6 +48,8 @@ struct NodeGroupHooks {
 // opacity and colour that cascade to children when enabled, per-node
 // schedules and actions. Drawing nodes override draw(); visit() walks the tree.
 class Node : public Ref {
+    friend class ProtectedNode;
+
 public:
     static const int INVALID_TAG = -1;
 
@@ -79,10 +81,15 @@ public:
     virtual void reorderChild(Node* child, int localZOrder);
     // Orders children by local z order, then by the order they arrived.
     virtual void sortAllChildren();
+    // Grows whenever any node joins or leaves a parent or changes its z order,
+    // so that caches of the draw order know when to rebuild.
+    static uint64_t getTreeVersion();
+    // Whether the node is one of its parent's protected children (see ProtectedNode).
+    bool isProtectedChild() const { return _isProtectedChild; }
 
     virtual void setLocalZOrder(int localZOrder);
     virtual int getLocalZOrder() const { return _localZOrder; }
-    virtual void setGlobalZOrder(float globalZOrder) { _globalZOrder = globalZOrder; }
+    virtual void setGlobalZOrder(float globalZOrder);
     virtual float getGlobalZOrder() const { return _globalZOrder; }
     void setOrderOfArrival(int orderOfArrival) { _orderOfArrival = orderOfArrival; }
     int getOrderOfArrival() const { return _orderOfArrival; }
@@ -254,6 +261,11 @@ public:
 
     // ---- events ----
     virtual void setEventDispatcher(EventDispatcher* dispatcher);
+    // Drops the node's schedules, actions and listeners and its references to
+    // the scheduler, action manager and event dispatcher: for the many nodes
+    // that never use them, entering and leaving the tree then costs nothing
+    // there. Later schedules and actions on the node are ignored.
+    void makeInert();
     virtual EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
 
     // ---- UI toolkit groups ----
@@ -284,6 +296,9 @@ protected:
     virtual void updateColor() {}
     void insertChild(Node* child, int z);
     void detachChild(Node* child, ssize_t index, bool cleanup);
+    // The same for another list of this node's children (the protected ones).
+    void insertInto(Vector<Node*>& list, Node* child, int z);
+    void detachFrom(Vector<Node*>& list, Node* child, ssize_t index, bool cleanup);
     void markTransformDirty();
 
     Scheduler* _scheduler = nullptr;
@@ -318,6 +333,7 @@ protected:
     float _globalZOrder = 0.0f;
     int _orderOfArrival = 0;
     bool _reorderChildDirty = false;
+    bool _isProtectedChild = false;
     Vector<Node*> _children;
     Node* _parent = nullptr;
 

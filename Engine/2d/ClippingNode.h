@@ -1,6 +1,6 @@
 #pragma once
 #include "2d/CCNode.h"
-#include "renderer/RenderCommand.h"
+#include "2d/StencilClip.h"
 
 namespace cocos2d {
 
@@ -36,33 +36,12 @@ public:
 private:
     // Makes the alpha test program state (when the program exists) and gives it to the stencil.
     void applyAlphaThreshold();
-    void onBeforeVisit();
-    void onAfterDrawStencil();
-    void onAfterVisit();
 
     Node* _stencil = nullptr;
     float _alphaThreshold = 1.0f;
     bool _inverted = false;
     GLProgramState* _alphaTestState = nullptr;
-
-    GroupCommand _groupCommand;
-    CustomCommand _beforeVisitCommand;
-    CustomCommand _afterDrawStencilCommand;
-    CustomCommand _afterVisitCommand;
-
-    // GL state saved by onBeforeVisit.
-    struct StencilState {
-        bool enabled = false;
-        int writeMask = 0;
-        int func = 0;
-        int ref = 0;
-        int valueMask = 0;
-        int fail = 0;
-        int passDepthFail = 0;
-        int passDepthPass = 0;
-        bool depthWrite = true;
-    } _saved;
-    int _layer = 0;
+    StencilClip _clip;
 };
 
 }  // namespace cocos2d

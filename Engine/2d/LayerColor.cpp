@@ -9,28 +9,16 @@
 
 namespace cocos2d {
 
-namespace {
-template<typename T, typename Init> T* make(Init&& init) {
-    auto* layer = new T();
-    if (init(layer)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-}  // namespace
-
 LayerColor* LayerColor::create() {
-    return make<LayerColor>([](LayerColor* l) { return l->init(); });
+    return createWith<LayerColor>([](LayerColor* l) { return l->init(); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    return make<LayerColor>([&](LayerColor* l) { return l->initWithColor(color); });
+    return createWith<LayerColor>([&](LayerColor* l) { return l->initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    return make<LayerColor>([&](LayerColor* l) { return l->initWithColor(color, width, height); });
+    return createWith<LayerColor>([&](LayerColor* l) { return l->initWithColor(color, width, height); });
 }
 
 LayerColor::LayerColor() {
@@ -85,16 +73,16 @@ void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 }
 
 LayerGradient* LayerGradient::create() {
-    return make<LayerGradient>(
+    return createWith<LayerGradient>(
         [](LayerGradient* l) { return l->initWithColor(Color4B(0, 0, 0, 255), Color4B(0, 0, 0, 255), Vec2(0, -1)); });
 }
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end) {
-    return make<LayerGradient>([&](LayerGradient* l) { return l->initWithColor(start, end, Vec2(0, -1)); });
+    return createWith<LayerGradient>([&](LayerGradient* l) { return l->initWithColor(start, end, Vec2(0, -1)); });
 }
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, const Vec2& vector) {
-    return make<LayerGradient>([&](LayerGradient* l) { return l->initWithColor(start, end, vector); });
+    return createWith<LayerGradient>([&](LayerGradient* l) { return l->initWithColor(start, end, vector); });
 }
 
 bool LayerGradient::initWithColor(const Color4B& start, const Color4B& end, const Vec2& vector) {

@@ -35,6 +35,17 @@ template<typename T, typename... Args> T* createAndInit(Args&&... args) {
     return nullptr;
 }
 
+// The same with an init of the caller's choice: init(obj) returns whether it succeeded.
+template<typename T, typename Init> T* createWith(Init&& init) {
+    T* obj = new T();
+    if (init(obj)) {
+        obj->autorelease();
+        return obj;
+    }
+    delete obj;
+    return nullptr;
+}
+
 }  // namespace cocos2d
 
 #define CC_SAFE_RELEASE(p)                                                                                             \

@@ -1,6 +1,8 @@
 #include "events/CCEventDispatcher.h"
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 
 #include "2d/CCNode.h"
 #include "base/CCConsole.h"
@@ -23,15 +25,32 @@ const std::string& listenerIdFor(Event* event) {
     }
 }
 
-// Numbers nodes in draw order: children below zero, the node, the others.
-void numberInDrawOrder(Node* node, std::unordered_map<Node*, int>& order, int& next) {
-    node->sortAllChildren();
-    auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i)
-        numberInDrawOrder(children.at(i), order, next);
-    order[node] = next++;
-    for (; i < children.size(); ++i) numberInDrawOrder(children.at(i), order, next);
+// A node's place in the draw order: for each node on the path from its root
+// down to it, where that node is drawn among its parent's parts (children
+// below z 0, protected children below 0, the parent itself, protected
+// children from 0, the other children; then z, then arrival), closed by a
+// mark for the node itself. Comparing two such paths compares draw order.
+using DrawKey = std::tuple<int, int, int>;
+using DrawPath = std::vector<DrawKey>;
+
+constexpr DrawKey kSelf{2, 0, 0};
+
+DrawKey drawKeyOf(const Node* node) {
+    bool below = node->getLocalZOrder() < 0;
+    int phase = node->isProtectedChild() ? (below ? 1 : 3) : (below ? 0 : 4);
+    return {phase, node->getLocalZOrder(), node->getOrderOfArrival()};
+}
+
+DrawPath drawPathOf(const Node* node) {
+    DrawPath path{kSelf};
+    for (; node->getParent(); node = node->getParent()) path.push_back(drawKeyOf(node));
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+const Node* rootOf(const Node* node) {
+    while (node->getParent()) node = node->getParent();
+    return node;
 }
 
 bool callable(const EventListener* listener) {
@@ -61,6 +80,7 @@ void EventDispatcher::addListener(EventListener* listener) {
 }
 
 void EventDispatcher::forceAddListener(EventListener* listener) {
+    ++_listenersVersion;
     _listenerMap[listener->_listenerID].push_back(listener);
 }
 
@@ -120,6 +140,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 }
 
 void EventDispatcher::dropListener(EventListener* listener) {
+    ++_listenersVersion;
     auto found = _listenerMap.find(listener->_listenerID);
     if (found != _listenerMap.end()) {
         auto& list = found->second;
@@ -181,15 +202,21 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
 }
 
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
-    if (listener && !listener->_node && fixedPriority != 0) listener->_fixedPriority = fixedPriority;
+    if (!listener || listener->_node || fixedPriority == 0) return;
+    listener->_fixedPriority = fixedPriority;
+    ++_listenersVersion;
 }
 
 // ---- dispatch ----
 
-EventDispatcher::ListenerList EventDispatcher::orderedListeners(const std::string& listenerID) {
-    ListenerList before, scene, after;
+const EventDispatcher::ListenerList& EventDispatcher::orderedListeners(const std::string& listenerID) {
+    static const ListenerList none;
     auto found = _listenerMap.find(listenerID);
-    if (found == _listenerMap.end()) return {};
+    if (found == _listenerMap.end()) return none;
+    OrderCache& cache = _orderCache[listenerID];
+    if (cache.listenersVersion == _listenersVersion && cache.treeVersion == Node::getTreeVersion())
+        return cache.ordered;
+    ListenerList before, scene, after;
     for (EventListener* listener : found->second) {
         if (listener->_node) {
             scene.push_back(listener);
@@ -203,23 +230,31 @@ EventDispatcher::ListenerList EventDispatcher::orderedListeners(const std::strin
     std::stable_sort(before.begin(), before.end(), byPriority);
     std::stable_sort(after.begin(), after.end(), byPriority);
     if (!scene.empty()) {
-        std::unordered_map<Node*, int> order;
-        int next = 0;
-        for (EventListener* listener : scene) {
-            Node* root = listener->_node;
-            while (root->getParent()) root = root->getParent();
-            if (!order.count(root)) numberInDrawOrder(root, order, next);
-        }
-        std::stable_sort(scene.begin(), scene.end(), [&](EventListener* a, EventListener* b) {
-            float za = a->_node->getGlobalZOrder(), zb = b->_node->getGlobalZOrder();
-            if (za != zb) return za > zb;
-            return order[a->_node] > order[b->_node];
+        // The node drawn last hears first: higher global z, then later in the draw order.
+        struct Place {
+            EventListener* listener;
+            float globalZ;
+            const Node* root;
+            DrawPath path;
+        };
+        std::vector<Place> places;
+        places.reserve(scene.size());
+        for (EventListener* listener : scene)
+            places.push_back(
+                {listener, listener->_node->getGlobalZOrder(), rootOf(listener->_node), drawPathOf(listener->_node)});
+        std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+            if (a.globalZ != b.globalZ) return a.globalZ > b.globalZ;
+            if (a.root != b.root) return std::less<const Node*>()(a.root, b.root);
+            return a.path > b.path;
         });
+        for (size_t i = 0; i < scene.size(); ++i) scene[i] = places[i].listener;
     }
-    ListenerList all = std::move(before);
-    all.insert(all.end(), scene.begin(), scene.end());
-    all.insert(all.end(), after.begin(), after.end());
-    return all;
+    cache.ordered = std::move(before);
+    cache.ordered.insert(cache.ordered.end(), scene.begin(), scene.end());
+    cache.ordered.insert(cache.ordered.end(), after.begin(), after.end());
+    cache.listenersVersion = _listenersVersion;
+    cache.treeVersion = Node::getTreeVersion();
+    return cache.ordered;
 }
 
 void EventDispatcher::cleanToRemovedListeners() {
@@ -240,7 +275,9 @@ void EventDispatcher::dispatchEvent(Event* event) {
         dispatchTouchEvent(static_cast<EventTouch*>(event));
     } else {
         const std::string& id = listenerIdFor(event);
-        for (EventListener* listener : orderedListeners(id)) {
+        // A copy: listeners may dispatch further events, which may reorder the cache.
+        ListenerList listeners = orderedListeners(id);
+        for (EventListener* listener : listeners) {
             if (!callable(listener) || !listener->_onEvent) continue;
             event->setCurrentTarget(listener->_node);
             listener->retain();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -54,14 +55,24 @@ private:
     void forceAddListener(EventListener* listener);
     // Takes the listener out of its id's list and drops the dispatcher's reference.
     void dropListener(EventListener* listener);
-    // Listeners of the id in calling order.
-    ListenerList orderedListeners(const std::string& listenerID);
+    // Listeners of the id in calling order, from a cache kept until the
+    // listeners or the scene graph change.
+    const ListenerList& orderedListeners(const std::string& listenerID);
     void dispatchTouchEvent(EventTouch* event);
     void cleanToRemovedListeners();
     void collectTargets(Node* target, bool recursive, std::vector<Node*>& out) const;
     void setPausedForTarget(Node* target, bool recursive, bool paused);
 
+    struct OrderCache {
+        uint64_t listenersVersion = ~0ull;
+        uint64_t treeVersion = ~0ull;
+        ListenerList ordered;
+    };
+
     std::unordered_map<std::string, ListenerList> _listenerMap;
+    std::unordered_map<std::string, OrderCache> _orderCache;
+    // Grows whenever a listener is added, dropped or changes priority.
+    uint64_t _listenersVersion = 0;
     std::unordered_map<Node*, ListenerList> _nodeListeners;
     ListenerList _toAddedListeners;
     ListenerList _toRemovedListeners;

@@ -1,0 +1,9 @@
+#pragma once
+#include "ui/UIButton.h"
+#include "ui/UIImageView.h"
+#include "ui/UILayout.h"
+#include "ui/UIListView.h"
+#include "ui/UIScrollView.h"
+#include "ui/UISlider.h"
+#include "ui/UIText.h"
+#include "ui/UIWidget.h"
