@@ -2,6 +2,7 @@
 #include <string>
 
 #include "2d/CCNode.h"
+#include "base/CCProtocols.h"
 #include "renderer/RenderCommand.h"
 #include "renderer/VertexTypes.h"
 
@@ -17,7 +18,7 @@ class Texture2D;
 // texture it draws a white rectangle of its texture rect, tinted by its
 // colour. A file or frame that cannot be found gives a placeholder texture
 // (logged) rather than no sprite.
-class Sprite : public Node {
+class Sprite : public Node, public TextureProtocol {
 public:
     static Sprite* create();
     static Sprite* create(const std::string& filename);
@@ -41,8 +42,8 @@ public:
 
     // The whole texture becomes the texture rect when the sprite had none.
     virtual void setTexture(const std::string& filename);
-    virtual void setTexture(Texture2D* texture);
-    Texture2D* getTexture() const { return _texture; }
+    void setTexture(Texture2D* texture) override;
+    Texture2D* getTexture() const override { return _texture; }
 
     // The content size becomes the rect's size (or untrimmedSize).
     virtual void setTextureRect(const Rect& rect);
@@ -67,8 +68,8 @@ public:
     void setHalfTexelInset(bool inset);
     bool isHalfTexelInset() const { return _halfTexelInset; }
 
-    void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
-    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
     // Retains the state; sprites sharing a state batch together.
     void setGLProgramState(GLProgramState* state);
     GLProgramState* getGLProgramState() const { return _programState; }
