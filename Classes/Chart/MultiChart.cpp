@@ -31,12 +31,10 @@ void MultiChart::readExtra(MultiChart* sub) {
     sub->setFolder(getFolder());
 }
 
-int MultiChart::computeHash(const std::string& path) {
-    std::string fileHash = MD5Generator::getInstance()->digestFile(path).toHex();
+void MultiChart::setFileHash(const std::string& fileMd5) {
     record.clear_hash();
     std::string index = std::to_string(record.subindex());
-    record.set_hash(MD5Generator::getInstance()->digestString(index + fileHash + index).toHex());
-    return 0;
+    record.set_hash(MD5Generator::getInstance()->digestString(index + fileMd5 + index).toHex());
 }
 
 VtChart* MultiChart::nextSubChart() {

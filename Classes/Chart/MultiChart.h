@@ -18,7 +18,8 @@ public:
     // Copies the shared data (record, set, title, artist, folder) into a sub-chart.
     virtual void readExtra(MultiChart* sub);
 
-    int computeHash(const std::string& path) override;
+    // The file's MD5 mixed with the subindex, so that each chart of the file has its own.
+    void setFileHash(const std::string& fileMd5) override;
     VtChart* nextSubChart() override;
     bool isMulti() const override { return true; }
     const std::string& getKey() override;

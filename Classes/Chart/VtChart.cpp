@@ -20,9 +20,11 @@ VtChart::~VtChart() {
 }
 
 int VtChart::computeHash(const std::string& path) {
-    record.set_hash(MD5Generator::getInstance()->digestFile(path).toHex());
+    setFileHash(MD5Generator::getInstance()->digestFile(path).toHex());
     return 0;
 }
+
+void VtChart::setFileHash(const std::string& fileMd5) { record.set_hash(fileMd5); }
 
 void VtChart::unload() {
     deleteHitObjects(notes);

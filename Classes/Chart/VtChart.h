@@ -52,7 +52,9 @@ public:
     virtual ~VtChart();
 
     // MD5 of the file as 32 hex characters into the record's hash.
-    virtual int computeHash(const std::string& path);
+    int computeHash(const std::string& path);
+    // The record's hash from the MD5 of the chart's file (32 hex characters).
+    virtual void setFileHash(const std::string& fileMd5);
     virtual int getFormat() const = 0;
     virtual void unload();
     // The key sounds of the whole chart; the caller owns the list and its samples.

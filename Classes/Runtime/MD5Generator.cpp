@@ -43,12 +43,15 @@ MD5Digest MD5Generator::digestString(const char* bytes, size_t length) const {
     if (!bytes) return MD5Digest();
     if (length == 0) length = std::strlen(bytes);
     if (length == 0) return MD5Digest();
+    return digestContents(std::string_view(bytes, length));
+}
+
+MD5Digest MD5Generator::digestContents(std::string_view bytes) const {
     MD5 md5;
-    while (length > 0) {
-        const uint32_t chunk = length > 0x40000000u ? 0x40000000u : uint32_t(length);
-        md5.update(bytes, chunk);
-        bytes += chunk;
-        length -= chunk;
+    while (!bytes.empty()) {
+        const uint32_t chunk = bytes.size() > 0x40000000u ? 0x40000000u : uint32_t(bytes.size());
+        md5.update(bytes.data(), chunk);
+        bytes.remove_prefix(chunk);
     }
     md5.finalize();
     return MD5Digest(md5.hexdigest());

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <istream>
 #include <string>
+#include <string_view>
 
 template<class T> class InstanceSlot;
 
@@ -22,6 +23,9 @@ public:
     // length 0 means "up to the first NUL"; null or empty input gives the zero digest.
     MD5Digest digestString(const char* bytes, size_t length = 0) const;
     MD5Digest digestString(const std::string& text) const;
+    // The digest of a file's bytes held in memory: what digestFile gives for
+    // that file, an empty one included.
+    MD5Digest digestContents(std::string_view bytes) const;
 
 private:
     friend class InstanceSlot<MD5Generator>;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "ReaderSupport.h"
 #include "ReaderText.h"
 #include "SongIdentity.h"
-#include "TextReader.h"
 
 using namespace ReaderText;
 
@@ -76,25 +74,22 @@ public:
     int difficulty = -1;
     int level = 0;
 
-    void read(TextReader& text) {
-        std::string line;
-        while (!aborted && text.readLine(line, '\n')) {
-            stripLineEnd(line);
+    void read(std::string_view text) {
+        Lines lines(text, '\n');
+        std::string_view line;
+        while (!aborted && lines.next(line)) {
+            line = withoutLineEnd(line);
             if (line.empty() || line.front() != '#') continue;
             const size_t colon = line.find(':');
             const bool channelLine = _pass == Pass::Samples ? colon != line.npos && colon >= 2 : colon == 6;
             if (channelLine) {
-                const std::string_view view(line);
-                channel(toInt(view.substr(1, 3)), channelOf(view.substr(4, colon - 4)), view.substr(colon + 1));
+                channel(toInt(line.substr(1, 3)), channelOf(line.substr(4, colon - 4)), line.substr(colon + 1));
                 continue;
             }
             // Trailing blanks would end up in file names and ids; blanks
             // inside a value (a file name, a title) stay.
             const size_t space = line.find(' ');
-            if (space != line.npos && space >= 2) {
-                const std::string_view view(line);
-                header(view.substr(1, space - 1), trimRight(view.substr(space + 1)));
-            }
+            if (space != line.npos && space >= 2) header(line.substr(1, space - 1), trimRight(line.substr(space + 1)));
         }
         if (!aborted) pairKeys();
     }
@@ -397,20 +392,12 @@ bool ChartBMS::isBackgroundChannel(int channel) const {
     return playSecondSide ? first : isSecondSideChannel(channel);
 }
 
-int ChartBMS::load(const char* path, bool headerOnly) {
-    if (isLoaded()) return ChartLoad::Ok;
-    unload();
-    std::ifstream in;
-    const int opened = openChartFile(*this, path, in);
-    _kind = detectKind(record.path());
-    if (opened != ChartLoad::Ok) return opened;
+void ChartBMS::beforeReading() { _kind = detectKind(record.path()); }
 
+int ChartBMS::read(std::string_view text, bool headerOnly) {
     try {
         BmsReading reading(*this, headerOnly ? Pass::Header : Pass::Full, nullptr);
-        TextReader text(&in);
-        text.detectEncoding(false, 65536);
         reading.read(text);
-        in.close();
         ParserBMS& parser = reading.parser;
         if (reading.aborted || !reading.sawNoteLine || !parser.hasData()) return ChartLoad::NoTempo;
 
@@ -453,7 +440,6 @@ int ChartBMS::load(const char* path, bool headerOnly) {
             lastNoteEnd = notes.back()->end.time;
             loaded = true;
             _loadedSide = playSecondSide;
-            computeHash(record.path());
         } else if (!record.locked()) {
             nameVersion(reading.difficulty, reading.level);
         }
@@ -487,16 +473,14 @@ void ChartBMS::nameVersion(int difficulty, int level) {
 
 std::unique_ptr<SampleList> ChartBMS::loadSamples() {
     if (record.path().empty()) return nullptr;
-    std::ifstream in(record.path(), std::ios::binary);
-    if (!in) return nullptr;
+    const std::shared_ptr<const ChartFile> file = ChartFile::read(record.path(), textDecoding());
+    if (!file) return nullptr;
     auto list = std::make_unique<SampleList>();
     _sounds.clear();
     _kind = detectKind(record.path());
     try {
         BmsReading reading(*this, Pass::Samples, list.get());
-        TextReader text(&in);
-        text.detectEncoding(false, 65536);
-        reading.read(text);
+        reading.read(file->text());
         if (reading.parser.hasData()) {
             reading.parser.buildTimeline();
             timeEvents(reading.parser, *list);

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "BGAItem.h"
+#include "ForeignChart.h"
 #include "VtChart.h"
 
 // A chart of the BMS family (".bms", ".bme", ".bml", ".pms"): a key-mode
 // chart of up to nine columns with key sounds, long notes, stops, measure
 // lengths and background-image events.
-class ChartBMS : public VtChart {
+class ChartBMS : public ForeignChart<VtChart> {
 public:
     enum Kind { kBms = 0, kBme = 1, kPms = 2 };
 
@@ -21,7 +22,6 @@ public:
     // The resolved path of a sound id ("" for an id without definition).
     std::string resolveFile(const std::string& id) override;
     bool isLoaded() const override;
-    int load(const char* path, bool headerOnly) override;
 
     const BGAItemList& getBgaItems() const { return _bgaItems; }
     int channelToColumn(int channel) const;
@@ -31,6 +31,11 @@ public:
     Kind kind() const { return _kind; }
     bool hasSecondSide = false;   // a channel of the second player's side appeared
     bool playSecondSide = false;  // which side becomes notes
+
+protected:
+    TextDecoding textDecoding() const override { return {TextDecoding::Detect, '\n'}; }
+    void beforeReading() override;
+    int read(std::string_view text, bool headerOnly) override;
 
 private:
     friend class BmsReading;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -37,19 +36,19 @@ Section sectionNamed(std::string_view name) {
 // section headers tracked. Throws on a header without its closing bracket.
 class OsuLines {
 public:
-    explicit OsuLines(std::istream& in) : _in(in) {}
+    explicit OsuLines(std::string_view text) : _lines(text, '\n') {}
 
     // The next content line of a known section, or false at the end.
-    bool next(std::string& line, Section& section) {
-        while (std::getline(_in, line)) {
-            stripLineEnd(line);
+    bool next(std::string_view& line, Section& section) {
+        while (_lines.next(line)) {
+            line = withoutLineEnd(line);
             if (line.empty()) continue;
             if (line.front() == '[') {
                 const size_t close = line.rfind(']');
                 if (close == std::string::npos) throw std::runtime_error("Unmatched left bracket.");
-                _section = sectionNamed(std::string_view(line).substr(1, close - 1));
+                _section = sectionNamed(line.substr(1, close - 1));
                 section = _section;
-                line.clear();
+                line = {};
                 return true;  // headers are reported with an empty line
             }
             section = _section;
@@ -59,7 +58,7 @@ public:
     }
 
 private:
-    std::istream& _in;
+    Lines _lines;
     Section _section = Section::None;
 };
 
@@ -110,14 +109,10 @@ double ChartOsu::difficultyRange(double value, double at0, double at5, double at
     return at5;
 }
 
-int ChartOsu::load(const char* path, bool headerOnly) {
-    if (isLoaded()) return ChartLoad::Ok;
-    unload();
-    std::ifstream in;
-    const int opened = openChartFile(*this, path, in);
-    record.set_offset(-23);
+void ChartOsu::beforeReading() { record.set_offset(-23); }
+
+int ChartOsu::read(std::string_view text, bool headerOnly) {
     const bool locked = record.locked();
-    if (opened != ChartLoad::Ok) return opened;
     _difficulty = {};
     _sliderMultiplier = 1.4;
     _sliderTickRate = 1.0f;
@@ -126,8 +121,8 @@ int ChartOsu::load(const char* path, bool headerOnly) {
     uint32_t noteCount = 0;
     bool stop = false;
     try {
-        OsuLines lines(in);
-        std::string line;
+        OsuLines lines(text);
+        std::string_view line;
         Section section;
         while (!stop && lines.next(line, section)) {
             std::string_view key, value;
@@ -306,17 +301,16 @@ int ChartOsu::load(const char* path, bool headerOnly) {
     std::sort(samples.begin(), samples.end(), SampleObject::lessByTime);
     loaded = true;
     dirty = true;
-    computeHash(record.path());
     return ChartLoad::Ok;
 }
 
 std::unique_ptr<SampleList> ChartOsu::loadSamples() {
     std::unique_ptr<SampleList> list = musicSamples(*this, 0);
-    std::ifstream in(record.path(), std::ios::binary);
-    if (!in) return list;
+    const std::shared_ptr<const ChartFile> file = ChartFile::read(record.path(), textDecoding());
+    if (!file) return list;
     try {
-        OsuLines lines(in);
-        std::string line;
+        OsuLines lines(file->text());
+        std::string_view line;
         Section section;
         while (lines.next(line, section)) {
             if (section != Section::Events || line.empty() || line.starts_with("//")) continue;

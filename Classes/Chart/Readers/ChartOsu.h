@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ForeignChart.h"
 #include "VtChart.h"
 
 // A chart of an osu beatmap file (".osu") in any of the four osu modes.
-class ChartOsu : public VtChart {
+class ChartOsu : public ForeignChart<VtChart> {
 public:
     int getFormat() const override { return ChartFormat::Osu; }
     void unload() override;
@@ -14,7 +15,6 @@ public:
     std::unique_ptr<SampleList> loadSamples() override;
     int getSpeed() override;
     void setSpeed(int speed) override;
-    int load(const char* path, bool headerOnly) override;
 
     // A value on a 0-to-10 difficulty scale, linear on each side of 5.
     static double difficultyRange(double value, double at0, double at5, double at10);
@@ -26,6 +26,11 @@ public:
     double sliderMultiplier() const { return _sliderMultiplier; }
     float sliderTickRate() const { return _sliderTickRate; }
     const std::vector<std::array<uint8_t, 3>>& colours() const { return _colours; }
+
+protected:
+    TextDecoding textDecoding() const override { return {TextDecoding::Bytes, '\n'}; }
+    void beforeReading() override;
+    int read(std::string_view text, bool headerOnly) override;
 
 private:
     bool usesBaseSpeed() const;

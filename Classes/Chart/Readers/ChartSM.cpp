@@ -1,14 +1,12 @@
 #include "ChartSM.h"
 
 #include <cmath>
-#include <fstream>
 
 #include "ChartMode.h"
 #include "Logger.h"
 #include "ParserSM.h"
 #include "ReaderSupport.h"
 #include "ReaderText.h"
-#include "TextReader.h"
 
 using namespace ReaderText;
 
@@ -29,43 +27,20 @@ std::vector<std::string_view> noteFields(std::string_view value) {
     return fields;
 }
 
-// Hands out the file's statements (the text up to each ';'). Comments ("//"
-// to the end of the line) are removed first, as StepMania's own tools do, so
-// that a ':' or ';' inside a comment cannot cut or swallow a statement.
-class StatementReader {
-public:
-    explicit StatementReader(TextReader& text) : _text(text) {}
-
-    bool next(std::string& statement) {
-        for (;;) {
-            const size_t end = _pending.find(';', _scanned);
-            if (end != _pending.npos) {
-                statement.assign(_pending, _start, end - _start);
-                _start = _scanned = end + 1;
-                return true;
-            }
-            // Only the lines still to come can end the statement.
-            _pending.erase(0, _start);
-            _start = 0;
-            _scanned = _pending.size();
-            if (!_text.readLine(_line, '\n')) {
-                if (_pending.empty()) return false;
-                statement = std::move(_pending);
-                _pending.clear();
-                return true;
-            }
-            _pending.append(_line, 0, _line.find("//"));
-            _pending += '\n';
-        }
+// The text without its comments ("//" to the end of the line), each line
+// ended by a line feed. StepMania's own tools remove comments before they
+// split statements, so that a ':' or ';' inside a comment can neither cut nor
+// swallow a statement.
+std::string withoutComments(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 1);
+    Lines lines(text, '\n');
+    for (std::string_view line; lines.next(line);) {
+        out += line.substr(0, line.find("//"));
+        out += '\n';
     }
-
-private:
-    TextReader& _text;
-    std::string _line;
-    std::string _pending;
-    size_t _start = 0;    // where the next statement begins in _pending
-    size_t _scanned = 0;  // _pending holds no ';' between _start and here
-};
+    return out;
+}
 
 }  // namespace
 
@@ -100,29 +75,24 @@ void ChartSM::addSubChart() { MultiChart::addSubChart(new ChartSM, true); }
 
 std::unique_ptr<SampleList> ChartSM::loadSamples() { return musicSamples(*this, 0); }
 
-int ChartSM::load(const char* path, bool headerOnly) {
-    if (isLoaded()) return ChartLoad::Ok;
-    unload();
-    std::ifstream in;
-    if (const int opened = openChartFile(*this, path, in); opened != ChartLoad::Ok) return opened;
+int ChartSM::read(std::string_view text, bool headerOnly) {
     record.set_mode(ChartMode::StepMania);
 
     ParserSM parser;
     try {
-        TextReader text(&in);
-        text.detectEncoding(true, 65536);
-        StatementReader statements(text);
-        std::string statement;
+        const std::string uncommented = withoutComments(text);
+        Lines statements(uncommented, ';');
+        std::string_view statement;
         uint32_t block = 0;
         bool done = false;
         while (!done && statements.next(statement)) {
-            stripLineEnd(statement);
+            statement = withoutLineEnd(statement);
             const size_t hash = statement.find('#');
             const size_t colon = statement.find(':');
             if (hash == statement.npos || colon == statement.npos || colon < hash || colon + 1 == statement.size())
                 continue;
-            const std::string_view tag = std::string_view(statement).substr(hash, colon - hash);
-            const std::string_view value = std::string_view(statement).substr(colon + 1);
+            const std::string_view tag = statement.substr(hash, colon - hash);
+            const std::string_view value = statement.substr(colon + 1);
             if (tag == "#TITLE") {
                 title = value;
             } else if (tag == "#ARTIST") {
@@ -186,7 +156,6 @@ int ChartSM::load(const char* path, bool headerOnly) {
         parser.takeTimePoints(timePoints);
         std::sort(notes.begin(), notes.end(), HitObject::lessByTime);
         loaded = true;
-        computeHash(record.path());
     }
     dirty = true;
     return ChartLoad::Ok;

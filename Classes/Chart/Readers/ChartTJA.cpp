@@ -1,12 +1,9 @@
 #include "ChartTJA.h"
 
-#include <fstream>
-
 #include "Logger.h"
 #include "ReaderSupport.h"
 #include "ReaderText.h"
 #include "TJAParser.h"
-#include "TextReader.h"
 
 void ChartTJA::addCourse() { addSubChart(new ChartTJA, true); }
 
@@ -14,20 +11,14 @@ std::unique_ptr<SampleList> ChartTJA::loadSamples() {
     return musicSamples(*this, -static_cast<int32_t>(record.preview()));
 }
 
-int ChartTJA::load(const char* path, bool headerOnly) {
-    if (isLoaded()) return ChartLoad::Ok;
-    unload();
-    std::ifstream in;
-    if (const int opened = openChartFile(*this, path, in); opened != ChartLoad::Ok) return opened;
-
+int ChartTJA::read(std::string_view text, bool headerOnly) {
     try {
         TJAParser parser(headerOnly ? nullptr : &timePoints, headerOnly ? nullptr : &notes);
-        TextReader text(&in);
-        text.detectEncoding(false, 65536);
         const int64_t selected = headerOnly ? -1 : static_cast<int64_t>(record.subindex());
         int64_t course = 0;
-        std::string raw;
-        while (text.readLine(raw, '\n')) {
+        ReaderText::Lines lines(text, '\n');
+        std::string_view raw;
+        while (lines.next(raw)) {
             const std::string line = TJAParser::cleanLine(raw);
             if (line.empty()) continue;
             const bool skip = !headerOnly && course != selected;
@@ -66,7 +57,6 @@ int ChartTJA::load(const char* path, bool headerOnly) {
     }
     if (!headerOnly) {
         loaded = true;
-        computeHash(record.path());
     }
     dirty = true;
     return ChartLoad::Ok;

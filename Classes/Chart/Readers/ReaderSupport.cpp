@@ -1,14 +1,5 @@
 #include "ReaderSupport.h"
 
-int openChartFile(VtChart& chart, const char* path, std::ifstream& in) {
-    if (path) {
-        chart.record.set_path(path);
-        chart.setFolder(chartFolderOf(path));
-    }
-    in.open(chart.record.path(), std::ios::binary);
-    return in ? ChartLoad::Ok : ChartLoad::Unreadable;
-}
-
 std::unique_ptr<SampleList> musicSamples(VtChart& chart, int32_t time) {
     auto list = std::make_unique<SampleList>();
     if (chart.record.main_audio().empty()) return list;

@@ -36,8 +36,9 @@ bool readDouble(std::string_view text, double& value) {
     return true;
 }
 
-void stripLineEnd(std::string& line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+std::string_view withoutLineEnd(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    return line;
 }
 
 std::string_view skipLeadingBlanks(std::string_view text) {
@@ -125,6 +126,19 @@ size_t sequenceLength(std::string_view text) {
 }
 
 }  // namespace
+
+bool isValidUtf8(std::string_view text) {
+    while (!text.empty()) {
+        if (static_cast<unsigned char>(text.front()) < 0x80) {
+            text.remove_prefix(1);
+            continue;
+        }
+        const size_t length = sequenceLength(text);
+        if (length == 0) return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
 
 std::string validUtf8(std::string_view text) {
     std::string out;

@@ -14,8 +14,8 @@ double toDouble(std::string_view text);
 // Reads a decimal number; false when the text does not start with one.
 bool readDouble(std::string_view text, double& value);
 
-// Removes trailing carriage returns and line feeds.
-void stripLineEnd(std::string& line);
+// The text without its trailing carriage returns and line feeds.
+std::string_view withoutLineEnd(std::string_view line);
 std::string_view skipLeadingBlanks(std::string_view text);
 std::string_view trimRight(std::string_view text);
 
@@ -34,5 +34,26 @@ std::string toUpper(std::string_view text);
 // sequence (stray continuation, truncated, overlong, surrogate or beyond
 // U+10FFFF) becomes U+FFFD. Well-formed text comes back unchanged.
 std::string validUtf8(std::string_view text);
+// True when validUtf8 would give the text back unchanged.
+bool isValidUtf8(std::string_view text);
+
+// The lines of a text in order, each up to the next delimiter (not kept); a
+// text that ends with the delimiter has no empty last line.
+class Lines {
+public:
+    Lines(std::string_view text, char delimiter) : _rest(text), _delimiter(delimiter) {}
+
+    bool next(std::string_view& line) {
+        if (_rest.empty()) return false;
+        const size_t end = _rest.find(_delimiter);
+        line = _rest.substr(0, end);
+        _rest.remove_prefix(end == _rest.npos ? _rest.size() : end + 1);
+        return true;
+    }
+
+private:
+    std::string_view _rest;
+    char _delimiter;
+};
 
 }  // namespace ReaderText

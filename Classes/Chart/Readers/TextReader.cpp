@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "Logger.h"
+#include "ReaderText.h"
 
 namespace {
 
@@ -54,6 +55,28 @@ bool TextReader::setEncoding(const char* encoding) {
     return _converter != kNoConverter;
 }
 
+bool TextReader::chooseEncoding(const unsigned char* sample, size_t n, bool preferUtf8) {
+    _candidates.clear();
+    const int32_t utf8 = scoreUtf8(sample, n);
+    _candidates.push_back({"UTF-8", utf8});
+    // Valid UTF-8 holding multi-byte characters is taken as UTF-8: accented
+    // Latin text would otherwise often score higher as GBK and come out garbled.
+    const bool clearlyUtf8 = utf8 >= 0 && hasHighByte(sample, n);
+    if ((!preferUtf8 && !clearlyUtf8) || utf8 < 0) {
+        _candidates.push_back({"GBK", scoreGbk(sample, n)});
+        _candidates.push_back({"Shift_JIS", scoreShiftJis(sample, n)});
+    }
+    std::stable_sort(_candidates.begin(), _candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    if (_candidates.front().score <= 0) {
+        Logger::getInstance()->debug("Parser", "Unsupported text encoding");
+        setEncoding("UTF-8");
+        return false;
+    }
+    setEncoding(_candidates.front().encoding.c_str());
+    return true;
+}
+
 bool TextReader::detectEncoding(bool preferUtf8, int64_t sampleSize) {
     closeConverter();
     if (!_stream || sampleSize < 0 || !_stream->good()) return false;
@@ -64,28 +87,13 @@ bool TextReader::detectEncoding(bool preferUtf8, int64_t sampleSize) {
     const size_t n = static_cast<size_t>(_stream->gcount());
     if (n == 0 || _stream->bad()) return false;
 
-    _candidates.clear();
-    const int32_t utf8 = scoreUtf8(sample.data(), n);
-    _candidates.push_back({"UTF-8", utf8});
-    // Valid UTF-8 holding multi-byte characters is taken as UTF-8: accented
-    // Latin text would otherwise often score higher as GBK and come out garbled.
-    const bool clearlyUtf8 = utf8 >= 0 && hasHighByte(sample.data(), n);
-    if ((!preferUtf8 && !clearlyUtf8) || utf8 < 0) {
-        _candidates.push_back({"GBK", scoreGbk(sample.data(), n)});
-        _candidates.push_back({"Shift_JIS", scoreShiftJis(sample.data(), n)});
-    }
+    const bool chosen = chooseEncoding(sample.data(), n, preferUtf8);
     _stream->clear();
     _stream->seekg(start);
-
-    std::stable_sort(_candidates.begin(), _candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
-    if (_candidates.front().score <= 0) {
-        Logger::getInstance()->debug("Parser", "Unsupported text encoding");
-        setEncoding("UTF-8");
+    if (!chosen) {
         _stream->setstate(std::ios::failbit);
         return false;
     }
-    setEncoding(_candidates.front().encoding.c_str());
     if (_candidates.front().encoding == "UTF-8" && n >= 3 && sample[0] == 0xEF && sample[1] == 0xBB &&
         sample[2] == 0xBF)
         _stream->seekg(3, std::ios::cur);
@@ -100,12 +108,16 @@ bool TextReader::readLine(std::string& out, char delimiter) {
     }
     _raw.clear();
     std::getline(*_stream, _raw, delimiter);
+    convertLine(_raw, out);
+    return true;
+}
 
+void TextReader::convertLine(std::string_view raw, std::string& out) {
     ++_lineNumber;
     out.clear();
-    _converted.resize(std::max<size_t>(4096, 2 * _raw.size()));
-    char* in = _raw.data();
-    size_t inLeft = _raw.size();
+    _converted.resize(std::max<size_t>(4096, 2 * raw.size()));
+    char* in = const_cast<char*>(raw.data());
+    size_t inLeft = raw.size();
     bool flushing = false;
     bool replaced = false;
     for (;;) {
@@ -134,6 +146,53 @@ bool TextReader::readLine(std::string& out, char delimiter) {
     if (replaced)
         Logger::getInstance()->log("Parser", "Line %u holds bytes the text encoding cannot read; they are replaced",
                                    _lineNumber);
+}
+
+bool TextReader::convertWhole(std::string_view raw, std::string& out) {
+    out.resize(2 * raw.size() + 16);
+    char* in = const_cast<char*>(raw.data());
+    size_t inLeft = raw.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    for (;;) {
+        const size_t result = iconv(_converter, &in, &inLeft, &outPtr, &outLeft);
+        if (result != static_cast<size_t>(-1)) break;
+        if (errno != E2BIG) return false;
+        const size_t used = outPtr - out.data();
+        out.resize(2 * out.size());
+        outPtr = out.data() + used;
+        outLeft = out.size() - used;
+    }
+    out.resize(outPtr - out.data());
+    return true;
+}
+
+bool TextReader::decodeText(std::string_view bytes, bool preferUtf8, int64_t sampleSize, char delimiter,
+                            std::string& out) {
+    out.clear();
+    if (bytes.empty() || sampleSize <= 0) return false;
+    TextReader reader(nullptr);
+    const auto* sample = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = std::min(bytes.size(), static_cast<size_t>(sampleSize));
+    if (!reader.chooseEncoding(sample, n, preferUtf8)) return false;
+    const bool utf8 = reader._candidates.front().encoding == "UTF-8";
+    if (utf8 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    // The usual case needs no conversion: well-formed UTF-8 converts to itself,
+    // and a text the encoding reads throughout converts in one go.
+    if (utf8 && ReaderText::isValidUtf8(bytes)) {
+        out.assign(bytes);
+    } else if (!reader.convertWhole(bytes, out)) {
+        out.clear();
+        std::string line;
+        size_t start = 0;
+        while (start < bytes.size()) {
+            const size_t end = std::min(bytes.find(delimiter, start), bytes.size());
+            reader.convertLine(bytes.substr(start, end - start), line);
+            out += line;
+            if (end < bytes.size()) out += delimiter;
+            start = end + 1;
+        }
+    }
     return true;
 }
 

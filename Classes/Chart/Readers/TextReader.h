@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Reads a chart text of unknown encoding (UTF-8, GBK or Shift_JIS) line by
@@ -38,6 +39,14 @@ public:
     // at the end of the stream.
     bool readLine(std::string& out, char delimiter);
 
+    // Decodes a whole text held in memory as detectEncoding and readLine would
+    // read it from a stream: the encoding guessed from the first sampleSize
+    // bytes, a UTF-8 byte order mark dropped, each line (up to delimiter)
+    // converted and ended by the delimiter. False, with out empty, when no
+    // encoding could be chosen.
+    static bool decodeText(std::string_view bytes, bool preferUtf8, int64_t sampleSize, char delimiter,
+                           std::string& out);
+
     // The candidates of the last detection, best first.
     const std::vector<Candidate>& getCandidates() const { return _candidates; }
 
@@ -47,6 +56,14 @@ public:
 
 private:
     void closeConverter();
+    // Scores the sample and opens the converter of the best candidate; false
+    // when no candidate can read it.
+    bool chooseEncoding(const unsigned char* sample, size_t count, bool preferUtf8);
+    // Converts one line with the open converter into out (replacing).
+    void convertLine(std::string_view raw, std::string& out);
+    // Converts the whole text at once; false when it holds a byte the
+    // encoding rejects (out is then incomplete).
+    bool convertWhole(std::string_view raw, std::string& out);
 
     std::istream* _stream;
     iconv_t _converter;

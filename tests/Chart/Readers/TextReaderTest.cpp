@@ -172,3 +172,38 @@ TEST(TextReaderLines, MovedReaderKeepsReading) {
     ASSERT_TRUE(b.readLine(line, '\n'));
     EXPECT_EQ(line, "one");
 }
+
+TEST(TextReaderWholeText, DecodesAsTheStreamReadsLineByLine) {
+    std::string gbkSample;
+    for (int i = 0; i < 40000; ++i) gbkSample += "\xC4\xE3";  // 你
+    const std::string utf8Sample(70000, 'a');
+    struct Case {
+        std::string name, bytes;
+        bool preferUtf8;
+        char delimiter;
+    };
+    const Case cases[] = {
+        {"ascii", "#TITLE x\n#BPM 120\n", false, '\n'},
+        {"no last line end", "a\r\nb", false, '\n'},
+        {"empty lines kept", "a\n\n\nb\n", false, '\n'},
+        {"byte order mark", "\xEF\xBB\xBFone;two;", true, ';'},
+        {"utf-8 text", "#TITLE:\xE3\x81\x82\xE3\x81\x84;#ARTIST:x;", true, ';'},
+        {"gbk text", "#TITLE \xC4\xE3\xBA\xC3\n#ARTIST \xCE\xD2\n", false, '\n'},
+        {"shift_jis text", "#TITLE \x83\x65\x83\x58\x83\x67\n#ARTIST \x93\xFA\x96\x7B\n", false, '\n'},
+        {"bad utf-8 after the sample", utf8Sample + "\nbad\x80\n\xFF\xFEz\ncut\xE4\xBD\nafter", false, '\n'},
+        {"bad gbk after the sample", gbkSample + "\nx\xC4\xE3\xFFy\nafter\n", false, '\n'},
+        {"a sequence cut by the delimiter", utf8Sample + ";\xE4\xBD;\xE4\xBD\xA0;", true, ';'},
+        {"no encoding fits", std::string("\x00\x01\x02", 3), false, '\n'},
+        {"empty", "", false, '\n'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        const std::vector<std::string> expected = readAll(c.bytes, c.preferUtf8, c.delimiter);
+        EXPECT_EQ(TextReader::decodeText(c.bytes, c.preferUtf8, 65536, c.delimiter, text), !expected.empty());
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line, c.delimiter);) lines.push_back(line);
+        EXPECT_EQ(lines, expected);
+    }
+}
