@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kTimingQueue = 0;
 constexpr int64_t kDecodeChunkFrames = 65536;
 
 std::mutex resultMutex;
@@ -60,7 +59,8 @@ void AutoTiming::asyncDetect(const char* path) {
         return;
     }
     std::string copy(path);
-    int queued = ThreadingUtil::getInstance()->post([copy](void*) { runJob(copy); }, nullptr, kTimingQueue);
+    int queued =
+        ThreadingUtil::getInstance()->post([copy](void*) { runJob(copy); }, nullptr, ThreadingUtil::kGeneralQueue);
     if (queued != 0) {
         // No worker will run it: say so now rather than leave the caller waiting.
         Logger::getInstance()->error("AutoTiming", "Failed to process %s: %s", path, "no worker");
