@@ -1,0 +1,92 @@
+#include "TestServerProcess.h"
+
+#include "MainThreadQueue.h"
+
+#include "base/CCDirector.h"
+#include "base/CCScheduler.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+TestServerProcess& TestServerProcess::shared() {
+    static TestServerProcess server;
+    return server;
+}
+
+TestServerProcess::TestServerProcess() {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    _pid = fork();
+    if (_pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl(VIRETA_TEST_SERVER, VIRETA_TEST_SERVER, "--port", "0", "--chat-port", "0", nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* reader = fdopen(out[0], "r");
+    if (!reader || fscanf(reader, "http=%d chat=%d", &_httpPort, &_chatPort) != 2) {
+        throw std::runtime_error("the test server did not start");
+    }
+    fclose(reader);
+}
+
+TestServerProcess::~TestServerProcess() {
+    if (_pid > 0) {
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+    }
+}
+
+void TestServerProcess::setFault(const std::string& name, long value) {
+    httplib::Client client("127.0.0.1", _httpPort);
+    client.Post("/_control/fault", httplib::Params{{"name", name}, {"value", std::to_string(value)}});
+}
+
+void TestServerProcess::clearFaults() { setFault("clear", 0); }
+
+void TestServerProcess::chat(const std::string& action, const httplib::Params& params) {
+    httplib::Client client("127.0.0.1", _httpPort);
+    httplib::Params all = params;
+    all.emplace("action", action);
+    client.Post("/_control/chat", all);
+}
+
+std::string TestServerProcess::stateJson() {
+    httplib::Client client("127.0.0.1", _httpPort);
+    auto result = client.Get("/_control/state");
+    return result ? result->body : std::string();
+}
+
+namespace {
+
+void pumpOnce(float dt) {
+    cocos2d::Director::getInstance()->getScheduler()->update(dt);
+    MainThreadQueue::getInstance().pump(dt);
+}
+
+}  // namespace
+
+bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+    auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    while (!condition()) {
+        auto now = std::chrono::steady_clock::now();
+        if (std::chrono::duration<double>(now - start).count() > timeoutSeconds) return false;
+        pumpOnce(std::chrono::duration<float>(now - last).count());
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void pumpFor(double seconds) {
+    pumpUntil([] { return false; }, seconds);
+}

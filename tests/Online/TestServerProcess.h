@@ -1,0 +1,36 @@
+#pragma once
+#include <httplib.h>
+
+#include <functional>
+#include <string>
+
+// Starts vireta-test-server on 127.0.0.1 with free ports for one test
+// program, and talks to its control routes. Tests reach no other address.
+class TestServerProcess {
+public:
+    static TestServerProcess& shared();
+
+    int httpPort() const { return _httpPort; }
+    int chatPort() const { return _chatPort; }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(_httpPort) + "/"; }
+
+    void setFault(const std::string& name, long value = 1);
+    void clearFaults();
+    void chat(const std::string& action, const httplib::Params& params = {});
+    // The server's recorded state as JSON text.
+    std::string stateJson();
+
+    ~TestServerProcess();
+
+private:
+    TestServerProcess();
+    int _pid = -1;
+    int _httpPort = 0;
+    int _chatPort = 0;
+};
+
+// Runs the main-thread queues (engine scheduler and notification queue) until
+// the condition holds or the time-out passes; true when it held.
+bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds = 10.0);
+// Runs the main-thread queues for the given wall time.
+void pumpFor(double seconds);
