@@ -27,7 +27,7 @@ struct Client {
     bool loggedIn = false;
 };
 
-std::mutex s_clientsMutex;  // guards the list and every write
+std::recursive_mutex s_clientsMutex;  // guards the list and every write
 std::vector<Client> s_clients;
 int s_listener = -1;
 uint32_t s_sequence = 1;
@@ -54,7 +54,7 @@ void writeAll(int fd, const std::string& bytes) {
 
 // Sends raw bytes to every logged-in client.
 void broadcastRaw(const std::string& bytes) {
-    std::lock_guard<std::mutex> lock(s_clientsMutex);
+    std::lock_guard<std::recursive_mutex> lock(s_clientsMutex);
     for (const Client& client : s_clients) {
         if (client.loggedIn) writeAll(client.fd, bytes);
     }
@@ -62,7 +62,7 @@ void broadcastRaw(const std::string& bytes) {
 
 void broadcast(int type, const google::protobuf::MessageLite* message) {
     std::string body = message ? message->SerializeAsString() : std::string();
-    std::lock_guard<std::mutex> lock(s_clientsMutex);
+    std::lock_guard<std::recursive_mutex> lock(s_clientsMutex);
     std::string frame = header(type, static_cast<uint32_t>(body.size())) + body;
     for (const Client& client : s_clients) {
         if (client.loggedIn) writeAll(client.fd, frame);
@@ -122,7 +122,7 @@ void serve() {
     for (;;) {
         watched.clear();
         {
-            std::lock_guard<std::mutex> lock(s_clientsMutex);
+            std::lock_guard<std::recursive_mutex> lock(s_clientsMutex);
             watched.push_back({s_listener, POLLIN, 0});
             for (const Client& client : s_clients) watched.push_back({client.fd, POLLIN, 0});
         }
@@ -130,35 +130,24 @@ void serve() {
         if (watched[0].revents & POLLIN) {
             int fd = accept(s_listener, nullptr, nullptr);
             if (fd >= 0) {
-                std::lock_guard<std::mutex> lock(s_clientsMutex);
+                std::lock_guard<std::recursive_mutex> lock(s_clientsMutex);
                 s_clients.push_back({fd, {}, false});
             }
         }
         for (size_t i = 1; i < watched.size(); ++i) {
             if (!watched[i].revents) continue;
             ssize_t n = recv(watched[i].fd, chunk, sizeof chunk, 0);
-            std::unique_lock<std::mutex> lock(s_clientsMutex);
+            std::lock_guard<std::recursive_mutex> lock(s_clientsMutex);
             for (size_t c = 0; c < s_clients.size(); ++c) {
                 if (s_clients[c].fd != watched[i].fd) continue;
                 bool keep = n > 0;
                 if (keep) {
                     s_clients[c].buffer.append(chunk, static_cast<size_t>(n));
-                    Client client = s_clients[c];
-                    lock.unlock();
-                    keep = consume(client);
-                    lock.lock();
-                    for (Client& same : s_clients) {
-                        if (same.fd == client.fd) same = client;
-                    }
+                    keep = consume(s_clients[c]);
                 }
                 if (!keep) {
-                    for (size_t d = 0; d < s_clients.size(); ++d) {
-                        if (s_clients[d].fd == watched[i].fd) {
-                            ::close(s_clients[d].fd);
-                            s_clients.erase(s_clients.begin() + static_cast<long>(d));
-                            break;
-                        }
-                    }
+                    ::close(s_clients[c].fd);
+                    s_clients.erase(s_clients.begin() + static_cast<long>(c));
                 }
                 break;
             }
@@ -221,14 +210,14 @@ bool chatControl(const std::string& action, const std::map<std::string, std::str
         broadcastRaw(header(1003, 1u << 30) + std::string(4096, 'x'));
     } else if (action == "truncated") {
         broadcastRaw(header(1003, 100) + std::string(40, '\x12'));
-        std::lock_guard<std::mutex> lock(s_clientsMutex);
+        std::lock_guard<std::recursive_mutex> lock(s_clientsMutex);
         for (const Client& client : s_clients) shutdown(client.fd, SHUT_RDWR);
     } else if (action == "bad_utf8") {
         // channel 0 is not written; field 2 holds bytes that are not UTF-8.
         std::string body = std::string("\x12\x04\xff\xfe\xc3\x28", 6);
         broadcastRaw(header(1003, static_cast<uint32_t>(body.size())) + body);
     } else if (action == "drop") {
-        std::lock_guard<std::mutex> lock(s_clientsMutex);
+        std::lock_guard<std::recursive_mutex> lock(s_clientsMutex);
         for (const Client& client : s_clients) shutdown(client.fd, SHUT_RDWR);
     } else {
         return false;
