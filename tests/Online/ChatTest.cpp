@@ -22,10 +22,17 @@ protected:
         ChatManager::getInstance();
     }
 
+    // Connected on both ends: the server has read the login line, so what it
+    // sends from now on reaches this client.
     void signInAndConnect() {
         signIn();
         ClientTcp::getInstance()->connect();
         ASSERT_TRUE(pumpUntil([&] { return hasEvent(kChatConnected); }));
+        ASSERT_TRUE(serverHasLogin());
+    }
+
+    bool serverHasLogin() {
+        return pumpUntil([&] { return server->stateJson().find("\"connected\": 1,") != std::string::npos; });
     }
 
     bool hasEvent(int code) const { return std::find(events.begin(), events.end(), code) != events.end(); }
@@ -122,6 +129,7 @@ TEST_F(ChatTest, BrokenFramesCloseTheConnectionOrAreDroppedWithoutHarm) {
             if (!ViretaClientHttp::getInstance()->isOnline()) signIn();
             ClientTcp::getInstance()->connect();
             ASSERT_TRUE(pumpUntil([&] { return hasEvent(kChatConnected); }));
+            ASSERT_TRUE(serverHasLogin());
         }
         server->chat(fault);
         ASSERT_TRUE(pumpUntil([&] { return hasEvent(kChatDisconnected); }));
@@ -130,6 +138,7 @@ TEST_F(ChatTest, BrokenFramesCloseTheConnectionOrAreDroppedWithoutHarm) {
     events.clear();
     ClientTcp::getInstance()->update(20.0f);
     ASSERT_TRUE(pumpUntil([&] { return hasEvent(kChatConnected); }));
+    ASSERT_TRUE(serverHasLogin());
     server->chat("bad_utf8");
     server->chat("say", {{"text", "after the bad one"}});
     ASSERT_TRUE(pumpUntil([&] { return !lines.empty() && lines.back() == "after the bad one"; }));

@@ -310,9 +310,10 @@ void routeControl(httplib::Server& server) {
     server.Get("/_control/state", [](const Request&, Response& response) {
         std::lock_guard<std::mutex> lock(state().mutex);
         std::ostringstream out;
-        out << "{\"heartbeats\": " << state().heartbeats << ", \"submissions\": " << jsonList(state().submissions)
-            << ", \"uploads\": " << jsonList(state().uploads) << ", \"chat\": " << jsonList(state().chatLines)
-            << ", \"logins\": " << jsonList(state().loginLines) << ", \"hits\": {";
+        out << "{\"heartbeats\": " << state().heartbeats << ", \"connected\": " << state().connectedClients
+            << ", \"submissions\": " << jsonList(state().submissions) << ", \"uploads\": " << jsonList(state().uploads)
+            << ", \"chat\": " << jsonList(state().chatLines) << ", \"logins\": " << jsonList(state().loginLines)
+            << ", \"hits\": {";
         bool first = true;
         for (const auto& [route, count] : state().hits) {
             out << (first ? "" : ", ") << quote(route) << ": " << count;

@@ -88,6 +88,7 @@ bool consume(Client& client) {
         {
             std::lock_guard<std::mutex> lock(state().mutex);
             state().loginLines.push_back(client.buffer.substr(0, end));
+            state().connectedClients++;
         }
         client.buffer.erase(0, end);
         client.loggedIn = true;
@@ -146,6 +147,10 @@ void serve() {
                     keep = consume(s_clients[c]);
                 }
                 if (!keep) {
+                    if (s_clients[c].loggedIn) {
+                        std::lock_guard<std::mutex> stateLock(state().mutex);
+                        state().connectedClients--;
+                    }
                     ::close(s_clients[c].fd);
                     s_clients.erase(s_clients.begin() + static_cast<long>(c));
                 }

@@ -18,6 +18,7 @@ struct ServerState {
     std::vector<std::string> chatLines;
     std::vector<std::string> loginLines;
     int heartbeats = 0;
+    int connectedClients = 0;  // chat clients past their login line
     int chatPort = 0;
     std::string filesRoot;  // generated chart packs: <root>/<sid>/<uid>/<file>
 
