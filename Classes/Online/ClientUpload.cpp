@@ -36,10 +36,6 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-int abortWhenGone(void* generation, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return s_liveGeneration != *static_cast<unsigned*>(generation) ? 1 : 0;
-}
-
 }  // namespace
 
 ClientUpload* ClientUpload::getInstance() {
@@ -170,9 +166,6 @@ void ClientUpload::runUpload(const TaskPtr& task, unsigned generation) {
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collect);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &header);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenGone);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &generation);
         curl_easy_setopt(curl, CURLOPT_URL, task->url.c_str());
         curl_mime* form = curl_mime_init(curl);
         for (const auto& [name, value] : task->fields) {
@@ -185,8 +178,11 @@ void ClientUpload::runUpload(const TaskPtr& task, unsigned generation) {
         curl_mime_filedata(file, task->path.c_str());
         curl_mime_type(file, "application/octet-stream");
         curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
-        CURLcode result = cocos2d::network::HttpClient::isReservedHost(task->url) ? CURLE_COULDNT_RESOLVE_HOST
-                                                                                  : curl_easy_perform(curl);
+        using cocos2d::network::HttpClient;
+        CURLcode result = HttpClient::isReservedHost(task->url)
+                              ? CURLE_COULDNT_RESOLVE_HOST
+                              : static_cast<CURLcode>(HttpClient::performUntil(
+                                    curl, [generation] { return s_liveGeneration != generation; }));
         long code = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
         if (result != CURLE_OK) {

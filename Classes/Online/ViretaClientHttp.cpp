@@ -74,7 +74,7 @@ void ViretaClientHttp::destroyInstance() {
     s_instance = nullptr;
 }
 
-ViretaClientHttp::ViretaClientHttp() : _transfer(HttpClient::getInstance()) {}
+ViretaClientHttp::ViretaClientHttp() = default;
 
 ViretaClientHttp::~ViretaClientHttp() {
     for (ApiRequest* request : _queue) release(request);
@@ -187,7 +187,7 @@ void ViretaClientHttp::send(ApiRequest* head) {
     transfer->setResponseCallback([](HttpClient* client, HttpResponse* response) {
         if (s_instance) s_instance->onHttpResponse(client, response);
     });
-    _transfer->send(transfer, true);
+    HttpClient::getInstance()->send(transfer, true);
     transfer->release();
 }
 

@@ -61,7 +61,6 @@ private:
     void finishRequest(ApiRequest* request);
     static void release(ApiRequest* request);
 
-    cocos2d::network::HttpClient* _transfer;
     rapidjson::Document _document;
     State _state = kSignedOut;
     std::string _baseUrl;

@@ -8,6 +8,7 @@
 #include "ClientUpload.h"
 #include "HttpClient.h"
 #include "MainThreadQueue.h"
+#include "OnlineChartLoader.h"
 #include "Notification.h"
 #include "ServerConfig.h"
 #include "TestServerProcess.h"

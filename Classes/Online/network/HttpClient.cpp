@@ -74,8 +74,8 @@ void HttpClient::send(HttpRequest* request, bool toFront) {
         } else {
             _requests.push_back(request);
         }
+        if (!_thread.joinable()) _thread = std::thread([this] { networkThread(); });
     }
-    if (!_thread.joinable()) _thread = std::thread([this] { networkThread(); });
     std::lock_guard<std::mutex> lock(_sleepMutex);
     _sleepCondition.notify_one();
 }

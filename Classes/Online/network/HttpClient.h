@@ -2,6 +2,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -52,6 +53,9 @@ public:
     // True for hosts under ".invalid" (RFC 6761): never looked up.
     static bool isReservedHost(const std::string& url);
     static std::string hostOf(const std::string& url);
+    // Performs a prepared libcurl easy handle, waking every 20 ms to ask
+    // whether to give up; the libcurl result code.
+    static int performUntil(void* curlHandle, const std::function<bool()>& stop);
 
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

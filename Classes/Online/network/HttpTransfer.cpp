@@ -122,16 +122,17 @@ bool copyToOtherTargets(HttpRequest* request, const std::string& source) {
     return ok;
 }
 
-// Runs the transfer through a multi handle, waking every few milliseconds so
-// that a quitting client never waits for the transfer's time-outs.
-CURLcode performInterruptibly(CURL* curl, const std::atomic<bool>& quit) {
+}  // namespace
+
+int HttpClient::performUntil(void* handle, const std::function<bool()>& stop) {
+    CURL* curl = handle;
     constexpr int kWakeMs = 20;
     CURLM* multi = curl_multi_init();
     if (!multi) return curl_easy_perform(curl);
     curl_multi_add_handle(multi, curl);
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     int running = 1;
-    while (running > 0 && !quit) {
+    while (running > 0 && !stop()) {
         if (curl_multi_perform(multi, &running) != CURLM_OK) break;
         if (running > 0) curl_multi_poll(multi, nullptr, 0, kWakeMs, nullptr);
     }
@@ -143,8 +144,6 @@ CURLcode performInterruptibly(CURL* curl, const std::atomic<bool>& quit) {
     curl_multi_cleanup(multi);
     return result;
 }
-
-}  // namespace
 
 void HttpClient::performRequest(HttpRequest* request, HttpResponse* response) {
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -228,7 +227,7 @@ void HttpClient::performRequest(HttpRequest* request, HttpResponse* response) {
         case HttpRequest::Type::UNKNOWN: break;
     }
 
-    CURLcode result = performInterruptibly(curl, _quit);
+    CURLcode result = static_cast<CURLcode>(performUntil(curl, [this] { return _quit.load(); }));
     long status = -1;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response->setResponseCode(status);
