@@ -188,3 +188,20 @@ TEST(ApiUrlEncode, KeepsTheFourMarksAndEncodesEverythingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HttpTls, TheTestSwitchSkipsVerificationOnlyForLoopbackHosts) {
+    using cocos2d::network::HttpClient;
+    EXPECT_TRUE(HttpClient::verifiesTls("https://127.0.0.1:8443/"));
+    HttpClient::setUnverifiedLoopbackTls(true);
+    EXPECT_FALSE(HttpClient::verifiesTls("https://127.0.0.1:8443/cgi/"));
+    EXPECT_FALSE(HttpClient::verifiesTls("https://localhost/"));
+    EXPECT_FALSE(HttpClient::verifiesTls("https://[::1]:9/"));
+    EXPECT_TRUE(HttpClient::verifiesTls("https://vireta.invalid/"));
+    EXPECT_TRUE(HttpClient::verifiesTls("https://127.0.0.1.vireta.invalid/"));
+    EXPECT_TRUE(HttpClient::verifiesTls("https://user@10.0.0.1/"));
+    HttpClient::setUnverifiedLoopbackTls(false);
+}
+
+}  // namespace
