@@ -96,10 +96,12 @@ size_t ClientTcp::pendingCount() {
 }
 
 void ClientTcp::connect() {
-    if (_loginLine.empty() || _host.empty() || !_layer || _socket != -1) return;
+    if (_loginLine.empty() || _host.empty() || !_layer || _socket != -1 || _connecting) return;
     int32_t socket = -1;
+    _connecting = true;
     int32_t result = _layer->connect(_host, _port, &socket);
     if (result != 0) {
+        _connecting = false;
         Notification::getInstance()->postNotification(kNotifyChatSession, kChatAttemptFailed, nullptr);
         scheduleReconnect();
         return;
@@ -124,6 +126,7 @@ double ClientTcp::backoffMs(uint8_t attempt) {
 }
 
 void ClientTcp::scheduleReconnect() {
+    _connecting = false;
     _attempts++;
     _socket = -1;
     _heartbeatDeadline = -1;
@@ -181,6 +184,7 @@ bool ClientTcp::send(int32_t type, google::protobuf::MessageLite* message) {
 
 void ClientTcp::onConnected(int32_t socket) {
     Logger::getInstance()->log("TCP", "conn confirm");
+    _connecting = false;
     _socket = socket;
     _attempts = 0;
     _reconnectDeadline = -1;

@@ -114,6 +114,8 @@ private:
     std::deque<TcpPending> _pending;
     std::unique_ptr<ITCPLayer> _layer;
     int32_t _socket = -1;
+    // An attempt is under way: a second connect() would open a second socket.
+    bool _connecting = false;
     std::vector<char> _sendBuffer;
     uint32_t _sequence = 1;
     uint8_t _attempts = 0;

@@ -2,6 +2,7 @@
 
 #include "AccountInfo.h"
 #include "GlobalConfigBase.h"
+#include "ServerNotice.h"
 
 #include <chrono>
 
@@ -71,6 +72,24 @@ TEST_F(ApiClientTest, WithoutASessionKeyedTypesFailBeforeTheCallReturnsWhileConf
     EXPECT_EQ(finished[1].type, kApiConfig);
     EXPECT_EQ(finished[1].code, 0);
     EXPECT_NE(server->stateJson().find("\"config:MacOS\": 1"), std::string::npos);
+}
+
+TEST_F(ApiClientTest, NoticeAndMainPackFillTheNoticeAndTheAccount) {
+    signIn();
+    auto* client = ViretaClientHttp::getInstance();
+    client->request(kApiConfig, "", nullptr);
+    client->request(kApiPull, "plat=1&mode=0", nullptr);
+    ASSERT_TRUE(waitForReplies(2));
+    EXPECT_EQ(finished[1].type, kApiPull);
+    EXPECT_TRUE(finished[1].hasReply);
+    auto* notice = ServerNotice::getInstance();
+    EXPECT_EQ(notice->latestVersion(), "3.4.8");
+    ASSERT_EQ(notice->news.size(), 1u);
+    EXPECT_EQ(notice->news[0].link, server->baseUrl() + "news/3");
+    EXPECT_EQ(ServerConfig::getInstance()->listServers(kRoleApi).back()->name, "Local");
+    EXPECT_EQ(AccountInfo::getInstance()->level, 3);
+    EXPECT_EQ(AccountInfo::getInstance()->gold, 12);
+    EXPECT_EQ(AccountInfo::getInstance()->playCount, 9);
 }
 
 TEST_F(ApiClientTest, OfflineModeFailsEveryTypeAtOnceAndPostsACancelledLogout) {

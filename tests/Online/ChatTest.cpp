@@ -146,6 +146,17 @@ TEST_F(ChatTest, BrokenFramesCloseTheConnectionOrAreDroppedWithoutHarm) {
     EXPECT_TRUE(ClientTcp::getInstance()->isConnected());
 }
 
+TEST_F(ChatTest, ASecondConnectWhileTheFirstIsUnderWayOpensNoSecondSocket) {
+    signIn();
+    ClientTcp::getInstance()->connect();
+    ClientTcp::getInstance()->connect();
+    ASSERT_TRUE(pumpUntil([&] { return hasEvent(kChatConnected); }));
+    ASSERT_TRUE(serverHasLogin());
+    pumpFor(0.2);
+    EXPECT_NE(server->stateJson().find("\"connected\": 1,"), std::string::npos);
+    EXPECT_EQ(std::count(events.begin(), events.end(), kChatConnected), 1);
+}
+
 TEST_F(ChatTest, ARefusedLoginEmptiesTheLoginLine) {
     signInAndConnect();
     server->chat("refuse");

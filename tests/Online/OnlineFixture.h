@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "AccountInfo.h"
 #include "ApiRequest.h"
 #include "ChatManager.h"
 #include "ClientDownload.h"
@@ -11,6 +12,7 @@
 #include "OnlineChartLoader.h"
 #include "Notification.h"
 #include "ServerConfig.h"
+#include "ServerNotice.h"
 #include "TestServerProcess.h"
 #include "ViretaClientHttp.h"
 
@@ -47,6 +49,8 @@ protected:
         ClientDownload::destroyInstance();
         cocos2d::network::HttpClient::destroyInstance();
         ServerConfig::destroyInstance();
+        ServerNotice::destroyInstance();
+        AccountInfo::destroyInstance();
         Notification::destroyInstance();
         MainThreadQueue::getInstance().clear();
     }
