@@ -224,3 +224,38 @@ TEST(HttpTls, TheTestSwitchSkipsVerificationOnlyForLoopbackHosts) {
 }
 
 }  // namespace
+
+namespace {
+
+class PingTest : public OnlineFixture {
+protected:
+    // The response code of one PING to the URL.
+    int64_t ping(const std::string& url, bool* succeeded) {
+        int64_t code = -100;
+        bool done = false;
+        auto* request = new cocos2d::network::HttpRequest();
+        request->setRequestType(cocos2d::network::HttpRequest::Type::PING);
+        request->setUrl(url);
+        request->setResponseCallback([&](cocos2d::network::HttpClient*, cocos2d::network::HttpResponse* response) {
+            code = response->getResponseCode();
+            *succeeded = response->isSucceed();
+            done = true;
+        });
+        cocos2d::network::HttpClient::getInstance()->send(request, false);
+        request->release();
+        EXPECT_TRUE(pumpUntil([&] { return done; }));
+        return code;
+    }
+};
+
+TEST_F(PingTest, APingMeasuresTheServerAndAnUnreachableOneGivesMinusOne) {
+    bool succeeded = false;
+    int64_t ms = ping(server->baseUrl(), &succeeded);
+    EXPECT_TRUE(succeeded);
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, 5000);
+    EXPECT_EQ(ping("http://127.0.0.1:1/", &succeeded), -1);
+    EXPECT_FALSE(succeeded);
+}
+
+}  // namespace

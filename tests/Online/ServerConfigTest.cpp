@@ -4,6 +4,8 @@
 #include "JsonUtil.h"
 #include "ServerNotice.h"
 
+#include <chrono>
+
 namespace {
 
 // The built-in servers, with no override in the environment.
@@ -15,6 +17,7 @@ protected:
     }
     void TearDown() override { OnlineFixtureReset(); }
     static void OnlineFixtureReset() {
+        ViretaClientHttp::destroyInstance();
         ServerNotice::destroyInstance();
         ServerConfig::destroyInstance();
         cocos2d::network::HttpClient::destroyInstance();
@@ -39,6 +42,29 @@ TEST_F(BuiltInServersTest, ProbesOfUnreachableServersStoreAFailure) {
     ASSERT_TRUE(pumpUntil([&] { return config->entryAt(0)->latency != 0 && config->entryAt(1)->latency != 0; }, 5));
     EXPECT_EQ(config->entryAt(0)->latency, -1);
     EXPECT_EQ(config->entryAt(1)->latency, -1);
+}
+
+// The start-up requests against the built-in servers, which do not exist:
+// each ends within moments instead of waiting for time-outs.
+TEST_F(BuiltInServersTest, StartUpWithoutAReachableServerNeverHangs) {
+    std::vector<int> codes;
+    Notification::getInstance()->addObserver(&codes, kNotifyApiReply, [&](int, void* data) {
+        codes.push_back(static_cast<ApiRequest*>(data)->code);
+        return false;
+    });
+    auto start = std::chrono::steady_clock::now();
+    auto* client = ViretaClientHttp::getInstance();
+    client->setBaseUrl(ServerConfig::getInstance()->getServerUrl(kRoleApi));
+    client->setSession("0123456789abcdef0123456789abcdef", 42);
+    client->request(kApiCheck, "", nullptr);
+    client->request(kApiConfig, "", nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return codes.size() == 2; }, 5));
+    EXPECT_EQ(codes, (std::vector<int>{kApiTransferFailed, kApiTransferFailed}));
+    EXPECT_FALSE(client->isOnline());
+    ViretaClientHttp::destroyInstance();
+    cocos2d::network::HttpClient::destroyInstance();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    Notification::getInstance()->removeObservers(&codes);
 }
 
 TEST_F(BuiltInServersTest, SelectingTheBackupChangesOnlyTheApiRole) {
