@@ -15,6 +15,7 @@ using cocos2d::network::HttpResponse;
 namespace {
 
 ClientDownload* s_instance = nullptr;
+unsigned s_nextGeneration = 1;
 
 bool fileExists(const std::string& path) {
     struct stat info {};
@@ -24,7 +25,10 @@ bool fileExists(const std::string& path) {
 }  // namespace
 
 ClientDownload* ClientDownload::getInstance() {
-    if (!s_instance) s_instance = new ClientDownload();
+    if (!s_instance) {
+        s_instance = new ClientDownload();
+        s_instance->_generation = s_nextGeneration++;
+    }
     return s_instance;
 }
 
@@ -115,8 +119,16 @@ void ClientDownload::pump() {
         request->setHeaders({"Referer: " + ServerConfig::refererUrl()});
         if (file) request->addTargetFile(partial, file);
         request->setTag(task->id);
-        request->setResponseCallback(
-            [this](HttpClient* client, HttpResponse* response) { onResponse(client, response); });
+        // A response outliving this queue (destroyed at exit) finds nothing to update.
+        unsigned generation = _generation;
+        request->setResponseCallback([generation](HttpClient* client, HttpResponse* response) {
+            if (s_instance && s_instance->_generation == generation) {
+                s_instance->onResponse(client, response);
+            } else {
+                response->getHttpRequest()->closeTargetFiles();
+                for (auto& entry : response->getHttpRequest()->getTargetFiles()) remove(entry.first.c_str());
+            }
+        });
         HttpClient::getInstance()->send(request, task->toFront);
         request->release();
     }

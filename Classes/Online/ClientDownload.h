@@ -67,4 +67,5 @@ private:
     std::deque<FileInfo*> _queue;
     int _running = 0;
     int32_t _nextId = 1;
+    unsigned _generation = 0;
 };

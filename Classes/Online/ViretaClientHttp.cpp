@@ -19,6 +19,7 @@ namespace {
 
 ViretaClientHttp* s_instance = nullptr;
 int32_t s_nextId = 1;
+unsigned s_nextGeneration = 1;
 
 enum Params { kNoParams, kParamsInBody, kParamsInUrl };
 
@@ -65,7 +66,10 @@ int languageIndex() {
 }  // namespace
 
 ViretaClientHttp* ViretaClientHttp::getInstance() {
-    if (!s_instance) s_instance = new ViretaClientHttp();
+    if (!s_instance) {
+        s_instance = new ViretaClientHttp();
+        s_instance->_generation = s_nextGeneration++;
+    }
     return s_instance;
 }
 
@@ -184,8 +188,9 @@ void ViretaClientHttp::send(ApiRequest* head) {
     } else {
         transfer->setRequestType(HttpRequest::Type::GET);
     }
-    transfer->setResponseCallback([](HttpClient* client, HttpResponse* response) {
-        if (s_instance) s_instance->onHttpResponse(client, response);
+    unsigned generation = _generation;
+    transfer->setResponseCallback([generation](HttpClient* client, HttpResponse* response) {
+        if (s_instance && s_instance->_generation == generation) s_instance->onHttpResponse(client, response);
     });
     HttpClient::getInstance()->send(transfer, true);
     transfer->release();

@@ -68,4 +68,6 @@ private:
     std::string _userId;
     std::ostringstream _urlBuilder;
     std::deque<ApiRequest*> _queue;
+    // Responses to an earlier client (before a destroyInstance) are not this one's.
+    unsigned _generation = 0;
 };
