@@ -109,8 +109,10 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    ssize_t index = _children.getIndex(child);
-    if (index >= 0) detachChild(child, index, cleanup);
+    // From the end: the newest children are the ones most often removed.
+    auto& list = _children.data();
+    auto found = std::find(list.rbegin(), list.rend(), child);
+    if (found != list.rend()) detachChild(child, static_cast<ssize_t>(list.rend() - found) - 1, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {

@@ -211,7 +211,7 @@ bool FontAtlas::place(const unsigned char* bitmap, int width, int height, int pi
         const unsigned char* src = pitch >= 0 ? bitmap + row * pitch : bitmap + (height - 1 - row) * -pitch;
         std::memcpy(&page.pixels[static_cast<size_t>(y0 + row) * PAGE_SIZE + x0], src, static_cast<size_t>(width));
     }
-    page.dirty = true;
+    page.dirty.add(x0, y0, width, height);
     out.page = static_cast<int>(_pages.size() - 1);
     out.u = static_cast<float>(x0);
     out.v = static_cast<float>(y0);
@@ -230,10 +230,13 @@ Texture2D* FontAtlas::getTexture(int page) {
         p.texture->initWithData(p.pixels.data(), static_cast<ptrdiff_t>(p.pixels.size()), Texture2D::PixelFormat::A8,
                                 PAGE_SIZE, PAGE_SIZE, Size(PAGE_SIZE, PAGE_SIZE));
         p.texture->setPremultipliedAlpha(true);
-        p.dirty = false;
-    } else if (p.dirty) {
-        p.texture->updateWithData(p.pixels.data(), 0, 0, PAGE_SIZE, PAGE_SIZE);
-        p.dirty = false;
+        p.dirty = {};
+    } else if (!p.dirty.empty()) {
+        // Only the rectangle the new glyphs touched.
+        const DirtyRect& d = p.dirty;
+        p.texture->updateWithData(&p.pixels[static_cast<size_t>(d.y0) * PAGE_SIZE + d.x0], d.x0, d.y0, d.x1 - d.x0,
+                                  d.y1 - d.y0, PAGE_SIZE);
+        p.dirty = {};
     }
     return p.texture;
 }

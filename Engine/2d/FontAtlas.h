@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,10 +58,25 @@ private:
     // Copies an 8-bit bitmap into the pages; false when it cannot fit a page.
     bool place(const unsigned char* bitmap, int width, int height, int pitch, FontLetterDefinition& out);
 
+    // The pixels changed since the last upload: x0, y0 inclusive, x1, y1 exclusive.
+    struct DirtyRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        void add(int x, int y, int w, int h) {
+            if (empty()) {
+                *this = {x, y, x + w, y + h};
+                return;
+            }
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x + w);
+            y1 = std::max(y1, y + h);
+        }
+    };
     struct Page {
         std::vector<unsigned char> pixels;
         Texture2D* texture = nullptr;
-        bool dirty = true;
+        DirtyRect dirty;
     };
 
     // The font itself first, then the system fallbacks.

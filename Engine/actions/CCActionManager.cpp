@@ -45,7 +45,7 @@ void ActionManager::removeAction(Action* action) {
     auto& actions = element->actions;
     auto it = std::find(actions.begin(), actions.end(), action);
     if (it != actions.end()) removeAt(element, static_cast<size_t>(it - actions.begin()));
-    if (!_updating) compact();
+    if (!_updating) compact(element);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -58,7 +58,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
             break;
         }
     }
-    if (!_updating) compact();
+    if (!_updating) compact(element);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -66,7 +66,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!element) return;
     for (size_t i = 0; i < element->actions.size(); ++i)
         if (element->actions[i]) removeAt(element, i);
-    if (!_updating) compact();
+    if (!_updating) compact(element);
 }
 
 void ActionManager::removeAllActions() {
@@ -98,19 +98,24 @@ void ActionManager::resumeTarget(Node* target) {
     if (Element* element = find(target)) element->paused = false;
 }
 
+void ActionManager::compact(Element* element) {
+    auto& actions = element->actions;
+    actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
+    if (!actions.empty() || !element->target) return;
+    // Emptied: the target is forgotten now; the element leaves the list at the next full pass.
+    _index.erase(element->target);
+    element->target = nullptr;
+    _hasDeadElements = true;
+}
+
 void ActionManager::compact() {
-    for (auto it = _elements.begin(); it != _elements.end();) {
-        Element* element = *it;
-        auto& actions = element->actions;
-        actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
-        if (actions.empty()) {
-            _index.erase(element->target);
-            delete element;
-            it = _elements.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (Element* element : _elements)
+        if (element->target) compact(element);
+    if (!_hasDeadElements) return;
+    _hasDeadElements = false;
+    auto dead = std::partition(_elements.begin(), _elements.end(), [](Element* e) { return e->target != nullptr; });
+    for (auto it = dead; it != _elements.end(); ++it) delete *it;
+    _elements.erase(dead, _elements.end());
 }
 
 void ActionManager::update(float dt) {
@@ -119,7 +124,7 @@ void ActionManager::update(float dt) {
     // Elements added during the pass are appended and stepped in it as well.
     for (size_t e = 0; e < _elements.size(); ++e) {
         Element* element = _elements[e];
-        if (element->paused || element->actions.empty()) continue;
+        if (!element->target || element->paused || element->actions.empty()) continue;
         // The target must outlive the steps of its actions, which may remove it from the tree.
         Node* target = element->target;
         target->retain();

@@ -35,18 +35,22 @@ public:
 
 private:
     struct Element {
-        Node* target = nullptr;
+        Node* target = nullptr;  // null once emptied
         std::vector<Action*> actions;  // null slots are removed after the pass
         bool paused = false;
     };
 
     Element* find(const Node* target) const;
     void removeAt(Element* element, size_t index);
+    // Drops the removed actions of one element; an emptied element forgets its target.
+    void compact(Element* element);
+    // The same for every element, and frees the emptied ones.
     void compact();
 
     std::vector<Element*> _elements;
     std::unordered_map<const Node*, Element*> _index;
     bool _updating = false;
+    bool _hasDeadElements = false;
 };
 
 }  // namespace cocos2d

@@ -210,31 +210,41 @@ GLint GLProgram::getAttribLocation(const std::string& name) {
 }
 
 void GLProgram::setUniformLocationWith1i(GLint location, GLint i1) {
+    _appliedState = nullptr;
     if (location >= 0 && use()) glUniform1i(location, i1);
 }
 
 void GLProgram::setUniformLocationWith1f(GLint location, GLfloat f1) {
+    _appliedState = nullptr;
     if (location >= 0 && use()) glUniform1f(location, f1);
 }
 
 void GLProgram::setUniformLocationWith2f(GLint location, GLfloat f1, GLfloat f2) {
+    _appliedState = nullptr;
     if (location >= 0 && use()) glUniform2f(location, f1, f2);
 }
 
 void GLProgram::setUniformLocationWith3f(GLint location, GLfloat f1, GLfloat f2, GLfloat f3) {
+    _appliedState = nullptr;
     if (location >= 0 && use()) glUniform3f(location, f1, f2, f3);
 }
 
 void GLProgram::setUniformLocationWith4f(GLint location, GLfloat f1, GLfloat f2, GLfloat f3, GLfloat f4) {
+    _appliedState = nullptr;
     if (location >= 0 && use()) glUniform4f(location, f1, f2, f3, f4);
 }
 
 void GLProgram::setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrix, unsigned int count) {
+    _appliedState = nullptr;
     if (location >= 0 && use()) glUniformMatrix4fv(location, static_cast<GLsizei>(count), GL_FALSE, matrix);
 }
 
 void GLProgram::setUniformsForBuiltins(const Mat4& projection, const Mat4& modelView) {
     if (!use()) return;
+    if (_builtinsSent && _sentProjection == projection && _sentModelView == modelView) return;
+    _builtinsSent = true;
+    _sentProjection = projection;
+    _sentModelView = modelView;
     if (_locPMatrix >= 0) glUniformMatrix4fv(_locPMatrix, 1, GL_FALSE, projection.m);
     if (_locMVPMatrix >= 0) {
         Mat4 mvp = projection * modelView;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -61,8 +62,18 @@ public:
     void setUniformLocationWith3f(GLint location, GLfloat f1, GLfloat f2, GLfloat f3);
     void setUniformLocationWith4f(GLint location, GLfloat f1, GLfloat f2, GLfloat f3, GLfloat f4);
     void setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrix, unsigned int count);
-    // Sets CC_PMatrix to projection and CC_MVPMatrix to projection x modelView.
+    // Sets CC_PMatrix to projection and CC_MVPMatrix to projection x modelView
+    // (nothing is sent when they are what was sent last).
     void setUniformsForBuiltins(const Mat4& projection, const Mat4& modelView);
+    // Which program state's values the program holds (see GLProgramState::apply);
+    // the direct setters above forget it.
+    bool isStateApplied(const void* state, uint64_t version) const {
+        return _appliedState == state && _appliedVersion == version;
+    }
+    void markStateApplied(const void* state, uint64_t version) {
+        _appliedState = state;
+        _appliedVersion = version;
+    }
 
     GLuint getProgram() const { return _program; }
     bool isLinked() const { return _linked; }
@@ -80,6 +91,11 @@ private:
     GLint _locPMatrix = -1;
     GLint _locMVPMatrix = -1;
     GLint _locTexture0 = -1;
+    const void* _appliedState = nullptr;
+    uint64_t _appliedVersion = 0;
+    bool _builtinsSent = false;
+    Mat4 _sentProjection;
+    Mat4 _sentModelView;
 };
 
 }  // namespace cocos2d

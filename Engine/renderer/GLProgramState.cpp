@@ -27,7 +27,7 @@ GLProgramState::GLProgramState(GLProgram* program) : _program(program) { _progra
 
 GLProgramState::~GLProgramState() {
     for (auto& entry : _uniforms) {
-        if (auto* texture = std::get_if<Texture2D*>(&entry.second)) (*texture)->release();
+        if (auto* texture = std::get_if<Texture2D*>(&entry.second.value)) (*texture)->release();
     }
     _program->release();
 }
@@ -60,13 +60,14 @@ void GLProgramState::purgeSharedStates() {
 }
 
 void GLProgramState::store(const std::string& name, Value value) {
+    ++_version;
     auto it = _uniforms.find(name);
     if (it == _uniforms.end()) {
-        _uniforms.emplace(name, value);
+        _uniforms.emplace(name, Uniform{value, kUnresolved});
         return;
     }
-    if (auto* old = std::get_if<Texture2D*>(&it->second)) (*old)->release();
-    it->second = value;
+    if (auto* old = std::get_if<Texture2D*>(&it->second.value)) (*old)->release();
+    it->second.value = value;
 }
 
 void GLProgramState::setUniformInt(const std::string& name, int value) { store(name, value); }
@@ -85,30 +86,39 @@ void GLProgramState::setUniformTexture(const std::string& name, Texture2D* textu
 bool GLProgramState::apply(const Mat4& projection, const Mat4& modelView) {
     if (!_program->use()) return false;
     _program->setUniformsForBuiltins(projection, modelView);
+    // Uniform values live in the program: they are sent again only after
+    // they changed or another state of the same program was applied.
+    bool sendValues = !_program->isStateApplied(this, _version);
     GLint unit = 1;
-    for (auto& [name, value] : _uniforms) {
-        GLint loc = _program->getUniformLocation(name);
+    for (auto& [name, uniform] : _uniforms) {
+        if (uniform.location == kUnresolved) uniform.location = _program->getUniformLocation(name);
+        GLint loc = uniform.location;
         if (loc < 0) continue;
-        if (auto* i = std::get_if<int>(&value)) {
-            glUniform1i(loc, *i);
-        } else if (auto* f = std::get_if<float>(&value)) {
-            glUniform1f(loc, *f);
-        } else if (auto* v2 = std::get_if<Vec2>(&value)) {
-            glUniform2f(loc, v2->x, v2->y);
-        } else if (auto* v3 = std::get_if<Vec3>(&value)) {
-            glUniform3f(loc, v3->x, v3->y, v3->z);
-        } else if (auto* v4 = std::get_if<Vec4>(&value)) {
-            glUniform4f(loc, v4->x, v4->y, v4->z, v4->w);
-        } else if (auto* m = std::get_if<Mat4>(&value)) {
-            glUniformMatrix4fv(loc, 1, GL_FALSE, m->m);
-        } else if (auto* t = std::get_if<Texture2D*>(&value)) {
+        if (auto* t = std::get_if<Texture2D*>(&uniform.value)) {
+            // Texture units are shared with other drawing: bound every time.
             glActiveTexture(GL_TEXTURE0 + unit);
             glBindTexture(GL_TEXTURE_2D, (*t)->getName());
             glActiveTexture(GL_TEXTURE0);
-            glUniform1i(loc, unit);
+            if (sendValues) glUniform1i(loc, unit);
             ++unit;
+            continue;
+        }
+        if (!sendValues) continue;
+        if (auto* i = std::get_if<int>(&uniform.value)) {
+            glUniform1i(loc, *i);
+        } else if (auto* f = std::get_if<float>(&uniform.value)) {
+            glUniform1f(loc, *f);
+        } else if (auto* v2 = std::get_if<Vec2>(&uniform.value)) {
+            glUniform2f(loc, v2->x, v2->y);
+        } else if (auto* v3 = std::get_if<Vec3>(&uniform.value)) {
+            glUniform3f(loc, v3->x, v3->y, v3->z);
+        } else if (auto* v4 = std::get_if<Vec4>(&uniform.value)) {
+            glUniform4f(loc, v4->x, v4->y, v4->z, v4->w);
+        } else if (auto* m = std::get_if<Mat4>(&uniform.value)) {
+            glUniformMatrix4fv(loc, 1, GL_FALSE, m->m);
         }
     }
+    _program->markStateApplied(this, _version);
     return true;
 }
 

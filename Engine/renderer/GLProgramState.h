@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -45,10 +46,18 @@ private:
     explicit GLProgramState(GLProgram* program);
 
     using Value = std::variant<int, float, Vec2, Vec3, Vec4, Mat4, Texture2D*>;
+    static constexpr GLint kUnresolved = -2;
+    // A value and its location in the program, looked up at the first apply.
+    struct Uniform {
+        Value value;
+        GLint location;
+    };
     void store(const std::string& name, Value value);
 
     GLProgram* _program;
-    std::unordered_map<std::string, Value> _uniforms;
+    std::unordered_map<std::string, Uniform> _uniforms;
+    // Grows with every stored value.
+    uint64_t _version = 0;
 };
 
 }  // namespace cocos2d

@@ -1,7 +1,9 @@
 #include "renderer/GLState.h"
 
+#include <epoxy/egl.h>
 #include <epoxy/glx.h>
 
+#include <cstring>
 #include <vector>
 
 namespace cocos2d::GL {
@@ -71,28 +73,41 @@ size_t componentBytes(GLenum type) {
 void drawClientArrays(GLenum mode, GLsizei count, std::initializer_list<ClientArray> arrays) {
     static GLuint vao = 0;
     static GLuint vbo = 0;
-    if (count <= 0 || !isContextCurrent()) return;
+    static GLint maxAttribs = 0;
+    // Kept between calls: drawing allocates only when a call needs more room than any before.
+    static std::vector<unsigned char> data;
+    constexpr size_t kMaxArrays = 16;
+    if (count <= 0 || arrays.size() > kMaxArrays || !isContextCurrent()) return;
     if (!vao) {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
+        glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttribs);
     }
     // Each array is copied packed, one after the other.
-    std::vector<unsigned char> data;
-    std::vector<size_t> offsets;
+    size_t offsets[kMaxArrays];
+    size_t total = 0, k = 0;
+    for (const ClientArray& a : arrays) {
+        offsets[k++] = total;
+        total += componentBytes(a.type) * static_cast<size_t>(a.size) * static_cast<size_t>(count);
+    }
+    if (data.size() < total) data.resize(total);
+    k = 0;
     for (const ClientArray& a : arrays) {
         size_t element = componentBytes(a.type) * static_cast<size_t>(a.size);
         size_t stride = a.stride > 0 ? static_cast<size_t>(a.stride) : element;
-        offsets.push_back(data.size());
         const auto* src = static_cast<const unsigned char*>(a.data);
-        for (GLsizei v = 0; v < count; ++v) data.insert(data.end(), src + v * stride, src + v * stride + element);
+        unsigned char* dst = data.data() + offsets[k++];
+        if (stride == element) {
+            std::memcpy(dst, src, element * static_cast<size_t>(count));
+        } else {
+            for (GLsizei v = 0; v < count; ++v) std::memcpy(dst + v * element, src + v * stride, element);
+        }
     }
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(), GL_STREAM_DRAW);
-    GLint maxAttribs = 0;
-    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttribs);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), data.data(), GL_STREAM_DRAW);
     for (GLint i = 0; i < maxAttribs; ++i) glDisableVertexAttribArray(static_cast<GLuint>(i));
-    size_t k = 0;
+    k = 0;
     for (const ClientArray& a : arrays) {
         glEnableVertexAttribArray(a.index);
         glVertexAttribPointer(a.index, a.size, a.type, a.normalized, 0, reinterpret_cast<const void*>(offsets[k++]));
@@ -101,7 +116,10 @@ void drawClientArrays(GLenum mode, GLsizei count, std::initializer_list<ClientAr
     glBindVertexArray(0);
 }
 
-bool isContextCurrent() { return glXGetCurrentContext() != nullptr; }
+bool isContextCurrent() {
+    // GLFW makes GLX contexts on X11 and EGL contexts on Wayland (and for some drivers on X11 too).
+    return glXGetCurrentContext() != nullptr || eglGetCurrentContext() != EGL_NO_CONTEXT;
+}
 
 int maxTextureSize() {
     if (!isContextCurrent()) return 0;

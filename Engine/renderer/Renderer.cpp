@@ -45,8 +45,8 @@ void Renderer::clean() {
     _groupStack.clear();
     _verts.clear();
     _indices.clear();
-    _batchTexture = nullptr;
-    _batchState = nullptr;
+    _batches.clear();
+    _steps.clear();
 }
 
 void Renderer::clear() {
@@ -61,37 +61,33 @@ void Renderer::render() {
     if (GL::isContextCurrent()) {
         _drawnBatches = 0;
         _drawnVertices = 0;
+        _vertexUploads = 0;
         setupBuffers();
         GL::invalidateStateCache();
         _projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-        visitQueue(0);
-        flush();
+        gather(0);
+        upload();
+        execute();
         _projectionStack.clear();
     }
     clean();
 }
 
-void Renderer::visitQueue(int queue) {
+void Renderer::gather(int queue) {
     auto byOrder = [](const RenderCommand* a, const RenderCommand* b) {
         return a->getGlobalOrder() < b->getGlobalOrder();
     };
     std::vector<RenderCommand*>& sorted = _queues[static_cast<size_t>(queue)];
     if (!std::is_sorted(sorted.begin(), sorted.end(), byOrder)) std::stable_sort(sorted.begin(), sorted.end(), byOrder);
-    // By index: a custom command may add queues, moving the vectors.
+    // By index: nested groups were made during the visit, but the vector is re-read to stay safe.
     for (size_t i = 0; i < _queues[static_cast<size_t>(queue)].size(); ++i) {
         RenderCommand* command = _queues[static_cast<size_t>(queue)][i];
         switch (command->getType()) {
             case RenderCommand::Type::TRIANGLES_COMMAND: append(*static_cast<TrianglesCommand*>(command)); break;
-            case RenderCommand::Type::CUSTOM_COMMAND: {
-                flush();
-                auto* custom = static_cast<CustomCommand*>(command);
-                if (custom->func) custom->func();
-                GL::invalidateStateCache();
-                break;
-            }
+            case RenderCommand::Type::CUSTOM_COMMAND: _steps.push_back({static_cast<CustomCommand*>(command), 0}); break;
             case RenderCommand::Type::GROUP_COMMAND: {
                 int id = static_cast<GroupCommand*>(command)->getRenderQueueID();
-                if (id > queue && static_cast<size_t>(id) < _queues.size()) visitQueue(id);
+                if (id > queue && static_cast<size_t>(id) < _queues.size()) gather(id);
                 break;
             }
         }
@@ -101,15 +97,19 @@ void Renderer::visitQueue(int queue) {
 void Renderer::append(const TrianglesCommand& command) {
     const TrianglesCommand::Triangles& t = command.getTriangles();
     if (t.vertCount == 0 || t.indexCount == 0 || !command.getGLProgramState()) return;
-    if (command.getTexture() != _batchTexture || command.getGLProgramState() != _batchState ||
-        command.getBlendType() != _batchBlend) {
-        flush();
-        _batchTexture = command.getTexture();
-        _batchState = command.getGLProgramState();
-        _batchBlend = command.getBlendType();
+    bool extendsLastBatch = !_steps.empty() && !_steps.back().custom;
+    if (extendsLastBatch) {
+        const Batch& last = _batches.back();
+        extendsLastBatch = last.texture == command.getTexture() && last.state == command.getGLProgramState() &&
+                           last.blend == command.getBlendType();
+    }
+    auto base = static_cast<GLuint>(_verts.size());
+    if (!extendsLastBatch) {
+        _batches.push_back({command.getTexture(), command.getGLProgramState(), command.getBlendType(), _indices.size(),
+                            0, base, base});
+        _steps.push_back({nullptr, _batches.size() - 1});
     }
     const float* m = command.getModelView().m;
-    auto base = static_cast<GLuint>(_verts.size());
     size_t first = _verts.size();
     _verts.insert(_verts.end(), t.verts, t.verts + t.vertCount);
     for (size_t i = first; i < _verts.size(); ++i) {
@@ -122,6 +122,42 @@ void Renderer::append(const TrianglesCommand& command) {
     size_t firstIndex = _indices.size();
     _indices.resize(firstIndex + t.indexCount);
     for (size_t i = 0; i < t.indexCount; ++i) _indices[firstIndex + i] = base + t.indices[i];
+    Batch& batch = _batches.back();
+    batch.indexCount += t.indexCount;
+    batch.lastVertex = static_cast<GLuint>(_verts.size() - 1);
+}
+
+void Renderer::upload() {
+    if (_verts.empty()) return;
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_verts.size() * sizeof(V3F_C4B_T2F)), _verts.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(GLuint)), _indices.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(0);
+    ++_vertexUploads;
+}
+
+void Renderer::execute() {
+    for (const Step& step : _steps) {
+        if (step.custom) {
+            if (step.custom->func) step.custom->func();
+            GL::invalidateStateCache();
+            continue;
+        }
+        const Batch& batch = _batches[step.batch];
+        if (!batch.state->apply(_projection, Mat4::IDENTITY)) continue;
+        GL::bindTexture2D(batch.texture ? batch.texture->getName() : 0);
+        GL::blendFunc(batch.blend.src, batch.blend.dst);
+        glBindVertexArray(_vao);
+        // The range spares the driver a scan of the indices.
+        glDrawRangeElements(GL_TRIANGLES, batch.firstVertex, batch.lastVertex, static_cast<GLsizei>(batch.indexCount),
+                            GL_UNSIGNED_INT, reinterpret_cast<const void*>(batch.firstIndex * sizeof(GLuint)));
+        glBindVertexArray(0);
+        ++_drawnBatches;
+        _drawnVertices += batch.lastVertex - batch.firstVertex + 1;
+    }
 }
 
 void Renderer::setupBuffers() {
@@ -146,36 +182,12 @@ void Renderer::setupBuffers() {
     _glReady = true;
 }
 
-void Renderer::flush() {
-    if (_verts.empty()) return;
-    if (_batchState->apply(_projection, Mat4::IDENTITY)) {
-        GL::bindTexture2D(_batchTexture ? _batchTexture->getName() : 0);
-        GL::blendFunc(_batchBlend.src, _batchBlend.dst);
-        glBindVertexArray(_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_verts.size() * sizeof(V3F_C4B_T2F)), _verts.data(),
-                     GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(GLuint)),
-                     _indices.data(), GL_STREAM_DRAW);
-        // The range spares the driver a scan of the indices.
-        glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(_verts.size() - 1),
-                            static_cast<GLsizei>(_indices.size()), GL_UNSIGNED_INT, nullptr);
-        glBindVertexArray(0);
-        ++_drawnBatches;
-        _drawnVertices += _verts.size();
-    }
-    _verts.clear();
-    _indices.clear();
-}
-
 void Renderer::pushProjection(const Mat4& projection) {
-    flush();
     _projectionStack.push_back(_projection);
     _projection = projection;
 }
 
 void Renderer::popProjection() {
-    flush();
     if (_projectionStack.empty()) return;
     _projection = _projectionStack.back();
     _projectionStack.pop_back();

@@ -15,7 +15,9 @@ namespace cocos2d {
 // Collects the commands of one frame during the visit and draws them in
 // render(): sorted by global z order (stable), consecutive triangles of the
 // same texture, program state and blend function batched into one draw
-// call. Without a current GL context render() only drops the frame's
+// call. The vertices of the whole frame go to the GPU in one upload, then
+// the batches are drawn and the custom commands run in order (commands
+// added while rendering are not drawn). Without a current GL context render() only drops the frame's
 // commands, so the scene graph runs headless.
 //
 // Drawing starts with the director's projection matrix; render textures
@@ -43,12 +45,9 @@ public:
 
     // The projection in effect while rendering (for custom commands).
     const Mat4& getProjection() const { return _projection; }
-    // Used while rendering: draws what is batched, then switches projection.
+    // Used while rendering (by custom commands): the draws after it use the projection.
     void pushProjection(const Mat4& projection);
     void popProjection();
-    // Draws everything gathered so far (before a custom command changes the
-    // GL state).
-    void flush();
 
     // Whether a node of that size under that transform can be within the
     // director's visible rectangle. The vertical extent of the screen is half its height times the vertical
@@ -61,22 +60,40 @@ public:
     // Statistics of the last render(): draw calls and vertices.
     size_t getDrawnBatches() const { return _drawnBatches; }
     size_t getDrawnVertices() const { return _drawnVertices; }
+    // Vertex buffer uploads of the last render(): one, or none for an empty frame.
+    size_t getVertexUploads() const { return _vertexUploads; }
 
 private:
-    void visitQueue(int queue);
+    // Consecutive triangles of one texture, program state and blend function.
+    struct Batch {
+        Texture2D* texture;
+        GLProgramState* state;
+        BlendFunc blend;
+        size_t firstIndex;
+        size_t indexCount;
+        GLuint firstVertex;
+        GLuint lastVertex;
+    };
+    // What render() does in order: run a custom command, or draw a batch.
+    struct Step {
+        CustomCommand* custom;
+        size_t batch;
+    };
+
+    // Walks the queue in order, gathering the frame's vertices into batches and steps.
+    void gather(int queue);
     void append(const TrianglesCommand& command);
+    // Sends every vertex of the frame to the buffer at once.
+    void upload();
+    void execute();
     void setupBuffers();
 
     std::vector<std::vector<RenderCommand*>> _queues;
     std::vector<int> _groupStack;
-
     std::vector<V3F_C4B_T2F> _verts;
     std::vector<GLuint> _indices;
-    // Batch key of what is in _verts.
-    Texture2D* _batchTexture = nullptr;
-    GLProgramState* _batchState = nullptr;
-    BlendFunc _batchBlend;
-
+    std::vector<Batch> _batches;
+    std::vector<Step> _steps;
     Mat4 _projection;
     std::vector<Mat4> _projectionStack;
     float _verticalCullingFactor = 1.0f;
@@ -88,6 +105,7 @@ private:
     bool _glReady = false;
     size_t _drawnBatches = 0;
     size_t _drawnVertices = 0;
+    size_t _vertexUploads = 0;
 };
 
 }  // namespace cocos2d

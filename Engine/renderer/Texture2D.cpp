@@ -87,26 +87,31 @@ bool Texture2D::initWithData(const void* data, ptrdiff_t dataLen, PixelFormat pi
     _pixelsHigh = pixelsHigh;
     _contentSize = contentSize;
     _hasPremultipliedAlpha = false;
+    // Uploaded now when a context is current (loading), so that the first draw does not wait for it.
+    if (GL::isContextCurrent()) upload();
     return true;
 }
 
-void Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height) {
+void Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height, int rowLength) {
     int bpp = bytesPerPixel(_pixelFormat);
     if (!data || width <= 0 || height <= 0 || offsetX < 0 || offsetY < 0 || offsetX + width > _pixelsWide ||
-        offsetY + height > _pixelsHigh)
+        offsetY + height > _pixelsHigh || (rowLength != 0 && rowLength < width))
         return;
     if (_name) {
         GL::bindTexture2D(_name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
         glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, glFormatOf(_pixelFormat).format,
                         GL_UNSIGNED_BYTE, data);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         return;
     }
     const auto* src = static_cast<const unsigned char*>(data);
     size_t rowBytes = static_cast<size_t>(width) * bpp;
+    size_t srcStride = static_cast<size_t>(rowLength != 0 ? rowLength : width) * bpp;
     for (int row = 0; row < height; ++row) {
         unsigned char* dst = _pixels.data() + ((static_cast<size_t>(offsetY) + row) * _pixelsWide + offsetX) * bpp;
-        std::memcpy(dst, src + row * rowBytes, rowBytes);
+        std::memcpy(dst, src + row * srcStride, rowBytes);
     }
 }
 

@@ -36,8 +36,9 @@ public:
     // Raw pixels, rows top to bottom, without padding. contentSize in points.
     bool initWithData(const void* data, ptrdiff_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
                       const Size& contentSize);
-    // Replaces a region of the pixels (same format, rows top to bottom).
-    void updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
+    // Replaces a region of the pixels (same format, rows top to bottom). The
+    // rows of data are rowLength pixels apart (0: width, tightly packed).
+    void updateWithData(const void* data, int offsetX, int offsetY, int width, int height, int rowLength = 0);
 
     void setTexParameters(const TexParams& params);
     void setAntiAliasTexParameters();

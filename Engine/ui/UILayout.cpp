@@ -1,6 +1,7 @@
 #include "ui/UILayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <epoxy/gl.h>
 
 #include "2d/DrawNode.h"
@@ -89,26 +90,49 @@ void Layout::visitScissored(Renderer* renderer, uint32_t flags) {
     renderer->addCommand(&_afterScissorCommand);
 }
 
-void Layout::onBeforeScissor() {
+namespace {
+
+// The scissor goes through the GL view (which maps design points to pixels)
+// when it has a window; otherwise points are pixels.
+GLView* windowView() {
     GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view) return;
-    _scissorWasEnabled = view->isScissorEnabled();
+    return view && view->isOpenGLReady() ? view : nullptr;
+}
+
+Rect currentScissor() {
+    if (GLView* view = windowView()) return view->getScissorRect();
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    return Rect(static_cast<float>(box[0]), static_cast<float>(box[1]), static_cast<float>(box[2]),
+                static_cast<float>(box[3]));
+}
+
+void setScissor(const Rect& rect) {
+    if (GLView* view = windowView()) {
+        view->setScissorInPoints(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        return;
+    }
+    glScissor(static_cast<GLint>(std::floor(rect.origin.x)), static_cast<GLint>(std::floor(rect.origin.y)),
+              static_cast<GLsizei>(std::ceil(rect.size.width)), static_cast<GLsizei>(std::ceil(rect.size.height)));
+}
+
+}  // namespace
+
+void Layout::onBeforeScissor() {
+    _scissorWasEnabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     Rect rect = _scissorRect;
     if (_scissorWasEnabled) {
         // Inside another scissor (a clipping ancestor or a scrolling text): draw only where both allow.
-        _previousScissor = view->getScissorRect();
+        _previousScissor = currentScissor();
         rect = intersection(rect, _previousScissor);
     }
     glEnable(GL_SCISSOR_TEST);
-    view->setScissorInPoints(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    setScissor(rect);
 }
 
 void Layout::onAfterScissor() {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view) return;
     if (_scissorWasEnabled) {
-        view->setScissorInPoints(_previousScissor.origin.x, _previousScissor.origin.y, _previousScissor.size.width,
-                                 _previousScissor.size.height);
+        setScissor(_previousScissor);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }

@@ -24,8 +24,10 @@ protected:
     static constexpr int W = 160;
     static constexpr int H = 120;
 
+    // One window for the whole run: GL names made in it (programs, textures)
+    // stay valid from one test suite to the next.
     static void SetUpTestSuite() {
-        if (!glfwInit()) return;
+        if (window || !glfwInit()) return;
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
         glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -44,9 +46,6 @@ protected:
         cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
         cocos2d::Director::getInstance()->getTextureCache()->removeAllTextures();
         cocos2d::FontAtlas::purgeAll();
-        if (window) glfwDestroyWindow(window);
-        window = nullptr;
-        glfwTerminate();
     }
 
     void SetUp() override {
