@@ -35,7 +35,7 @@ public:
 
 private:
     struct Element {
-        Node* target = nullptr;  // null once emptied
+        Node* target = nullptr;        // null once emptied
         std::vector<Action*> actions;  // null slots are removed after the pass
         bool paused = false;
     };

@@ -84,7 +84,9 @@ void Renderer::gather(int queue) {
         RenderCommand* command = _queues[static_cast<size_t>(queue)][i];
         switch (command->getType()) {
             case RenderCommand::Type::TRIANGLES_COMMAND: append(*static_cast<TrianglesCommand*>(command)); break;
-            case RenderCommand::Type::CUSTOM_COMMAND: _steps.push_back({static_cast<CustomCommand*>(command), 0}); break;
+            case RenderCommand::Type::CUSTOM_COMMAND:
+                _steps.push_back({static_cast<CustomCommand*>(command), 0});
+                break;
             case RenderCommand::Type::GROUP_COMMAND: {
                 int id = static_cast<GroupCommand*>(command)->getRenderQueueID();
                 if (id > queue && static_cast<size_t>(id) < _queues.size()) gather(id);

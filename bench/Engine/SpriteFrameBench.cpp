@@ -229,6 +229,7 @@ void EngineSprites(benchmark::State& state) {
     if (handwrittenFrameCpu > 0) state.counters["ratio_to_handwritten"] = frameCpu / handwrittenFrameCpu;
     state.counters["draw_calls_per_frame"] = static_cast<double>(renderer->getDrawnBatches());
     state.counters["vertices_per_frame"] = static_cast<double>(renderer->getDrawnVertices());
+    state.counters["vertex_uploads_per_frame"] = static_cast<double>(renderer->getVertexUploads());
 }
 
 }  // namespace

@@ -98,9 +98,9 @@ TEST_F(WidgetCapture, NestedScissorsDrawOnlyWhereBothAllow) {
     root->addChild(LayerColor::create(kWhite, 10, 10));
     root->getChildren().back()->setPosition(140, 100);
     drawFrame(root);
-    EXPECT_COLOUR(60, 60, kRed);          // inside both
-    EXPECT_COLOUR(30, 30, kBlue);         // the outer only
-    EXPECT_COLOUR(80, 60, kBackground);   // the inner only
+    EXPECT_COLOUR(60, 60, kRed);         // inside both
+    EXPECT_COLOUR(30, 30, kBlue);        // the outer only
+    EXPECT_COLOUR(80, 60, kBackground);  // the inner only
     EXPECT_COLOUR(60, 80, kBackground);
     EXPECT_COLOUR(120, 100, kBackground);
     EXPECT_COLOUR(145, 105, kWhite);
