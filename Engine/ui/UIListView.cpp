@@ -1,5 +1,6 @@
 #include "ui/UIListView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -127,6 +128,26 @@ void ListView::refreshView() {
 void ListView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (_refreshDirty) refreshView();
     ScrollView::visit(renderer, parentTransform, parentFlags);
+}
+
+void ListView::visitContent(Renderer* renderer, const Mat4& transform, uint32_t flags, const Rect& shown) {
+    if (_items.size() != static_cast<size_t>(_innerContainer->getChildrenCount())) {
+        // Children that are not items: no order to rely on.
+        ScrollView::visitContent(renderer, transform, flags, shown);
+        return;
+    }
+    // Items run down (or right) in order: skip to the first one in view by halving.
+    bool vertical = _direction == Direction::VERTICAL;
+    auto before = [&](Widget* item) {
+        Rect box = item->getBoundingBox();
+        return vertical ? box.getMinY() > shown.getMaxY() : box.getMaxX() < shown.getMinX();
+    };
+    auto first = std::partition_point(_items.begin(), _items.end(), before);
+    for (auto it = first; it != _items.end(); ++it) {
+        Rect box = (*it)->getBoundingBox();
+        if (vertical ? box.getMaxY() < shown.getMinY() : box.getMinX() > shown.getMaxX()) break;
+        (*it)->visit(renderer, transform, flags);
+    }
 }
 
 // ---- selection ----

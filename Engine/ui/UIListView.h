@@ -49,6 +49,7 @@ public:
 
     void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) override;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    void visitContent(Renderer* renderer, const Mat4& transform, uint32_t flags, const Rect& shown) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
 protected:

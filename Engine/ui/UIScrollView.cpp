@@ -15,7 +15,7 @@ public:
     static ScrollContainer* create() { return createAndInit<ScrollContainer>(); }
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override {
-        auto* view = dynamic_cast<Layout*>(getParent());
+        auto* view = dynamic_cast<ScrollView*>(getParent());
         if (!view) {
             Layout::visit(renderer, parentTransform, parentFlags);
             return;
@@ -27,8 +27,7 @@ public:
         sortAllChildren();
         sortAllProtectedChildren();
         for (Node* child : _protectedChildren) child->visit(renderer, _modelViewTransform, flags);
-        for (Node* child : _children)
-            if (child->getBoundingBox().intersectsRect(shown)) child->visit(renderer, _modelViewTransform, flags);
+        view->visitContent(renderer, _modelViewTransform, flags, shown);
     }
 };
 
@@ -149,6 +148,11 @@ void ScrollView::update(float dt) {
         _autoScrolling = false;
         unscheduleUpdate();
     }
+}
+
+void ScrollView::visitContent(Renderer* renderer, const Mat4& transform, uint32_t flags, const Rect& shown) {
+    for (Node* child : _innerContainer->getChildren())
+        if (child->getBoundingBox().intersectsRect(shown)) child->visit(renderer, transform, flags);
 }
 
 // ---- children ----

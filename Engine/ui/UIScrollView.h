@@ -52,6 +52,8 @@ public:
     void onTouchCancelled(Touch* touch, Event* event) override;
     void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) override;
     void update(float dt) override;
+    // Visits the container's children that overlap the shown rectangle (in the container's space).
+    virtual void visitContent(Renderer* renderer, const Mat4& transform, uint32_t flags, const Rect& shown);
 
     // How far a touch on a child must move before the view takes it over as a drag.
     static constexpr float kDragThreshold = 5.0f;

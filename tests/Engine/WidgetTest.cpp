@@ -292,6 +292,43 @@ TEST_F(ListViewTest, RemovingItemsClearsTheSelection) {
     EXPECT_EQ(list->getChildrenCount(), 0);
 }
 
+// A row that counts the visits it gets.
+struct CountingRow : Layout {
+    static CountingRow* create() { return createAndInit<CountingRow>(); }
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override {
+        ++visits;
+        Layout::visit(renderer, parentTransform, parentFlags);
+    }
+    int visits = 0;
+};
+
+TEST_F(WidgetTest, ScrollingListsVisitOnlyTheRowsInView) {
+    for (auto direction : {ScrollView::Direction::VERTICAL, ScrollView::Direction::HORIZONTAL}) {
+        ListView* list = ListView::create();
+        list->setDirection(direction);
+        list->setContentSize(Size(100, 100));
+        scene->addChild(list);
+        std::vector<CountingRow*> rows;
+        for (int i = 0; i < 100; ++i) {
+            rows.push_back(CountingRow::create());
+            rows.back()->setContentSize(Size(30, 30));
+            list->pushBackCustomItem(rows.back());
+        }
+        frame();
+        // 100 units show rows 0 to 3 (the fourth in part).
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(rows[i]->visits, i < 4 ? 1 : 0) << "row " << i;
+        if (direction == ScrollView::Direction::VERTICAL) {
+            list->jumpToBottom();
+        } else {
+            list->jumpToRight();
+        }
+        frame();
+        EXPECT_EQ(rows[99]->visits, 1);
+        EXPECT_EQ(rows[95]->visits, 0);
+        list->removeFromParent();
+    }
+}
+
 TEST_F(WidgetTest, InertNodesEnterAndLeaveTheTreeAndIgnoreActions) {
     Node* node = Node::create();
     node->makeInert();
