@@ -44,7 +44,7 @@ std::string VtChart::resolveFile(const std::string& name) {
     std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
     for (const char* ext : {".wav", ".ogg", ".mp3", ".WAV", ".OGG", ".MP3"}) {
         std::string candidate = folder + stem + ext;
-        if (fs::is_regular_file(candidate, ec)) return candidate;
+        if (candidate != direct && fs::is_regular_file(candidate, ec)) return candidate;
     }
     Logger::getInstance()->debug("Parser", "Cannot find sample %s", name.c_str());
     return "";

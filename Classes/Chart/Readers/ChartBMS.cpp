@@ -186,8 +186,8 @@ private:
                 continue;
             }
             const bool endId = _lnType == 2 && !_lnEnd.empty() && bmsId(pair.id) == _lnEnd;
-            _keyPairs.push_back({slot, column, measure, pair.index, pair.length, std::string(pair.id), soundOf(pair),
-                                 longChannel, endId, longChannel || _lnType == 2});
+            _keyPairs.push_back({slot, column, measure, pair.index, pair.length, pair.id, soundOf(pair), longChannel,
+                                 endId, longChannel || _lnType == 2});
         }
     }
 
@@ -213,8 +213,8 @@ private:
         int32_t measure;
         uint32_t index;
         uint32_t length;
-        std::string id;
-        std::string soundPath;  // resolved when the line was read
+        std::string_view id;           // in the text being read
+        const std::string* soundPath;  // resolved when the line was read; null without a sound
         bool longChannel;
         bool endId;  // the long-note end id while the long-note type was 2
         bool opens;  // a long-note channel, or a normal one while the long-note type was 2
@@ -243,7 +243,7 @@ private:
         note->start.pos.denominator = pair.length;
         note->setColumn(static_cast<uint8_t>(key.column));
         note->soundName = key.id;
-        note->soundPath = key.soundPath;
+        if (key.soundPath) note->soundPath = *key.soundPath;
         if (key.longChannel) note->flags = NoteFlag::Hold;
         _chart.notes.push_back(note);
         if (key.opens) {
@@ -266,14 +266,14 @@ private:
 
     // Sounds are looked up when a channel line is read: a definition written
     // after the lines that use its id does not reach them.
-    std::string soundOf(const BmsPair& pair) { return _chart.resolveFile(std::string(pair.id)); }
+    const std::string* soundOf(const BmsPair& pair) const { return _chart.soundPathOf(pair.id); }
 
     // A key sound at the pair's position; false when its id has no sound.
-    bool addSample(int32_t measure, const BmsPair& pair, bool keepIndex, std::string path) {
-        if (path.empty()) return false;
+    bool addSample(int32_t measure, const BmsPair& pair, bool keepIndex, const std::string* path) {
+        if (!path || path->empty()) return false;
         auto* sample = new SampleObject;
         sample->soundName = std::string(pair.id);
-        sample->soundPath = std::move(path);
+        sample->soundPath = *path;
         sample->beat = measure;
         sample->frac = static_cast<float>(pair.index) / static_cast<float>(pair.length);
         if (keepIndex) {
@@ -366,9 +366,14 @@ void ChartBMS::unload() {
 }
 
 std::string ChartBMS::resolveFile(const std::string& id) {
-    if (id.empty()) return "";
+    const std::string* path = soundPathOf(id);
+    return path ? *path : "";
+}
+
+const std::string* ChartBMS::soundPathOf(std::string_view id) const {
+    if (id.empty()) return nullptr;
     auto it = _sounds.find(bmsId(id));
-    return it == _sounds.end() ? "" : it->second;
+    return it == _sounds.end() ? nullptr : &it->second;
 }
 
 bool ChartBMS::isLoaded() const { return playSecondSide == _loadedSide && VtChart::isLoaded(); }

@@ -40,6 +40,8 @@ protected:
 private:
     friend class BmsReading;
 
+    // The resolved path of a sound id held in the sound table, or null.
+    const std::string* soundPathOf(std::string_view id) const;
     // Names the chart from its title's "[...]" or its difficulty and level.
     void nameVersion(int difficulty, int level);
 

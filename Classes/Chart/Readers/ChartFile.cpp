@@ -1,7 +1,11 @@
 #include "ChartFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
-#include <cstdio>
+#include <cerrno>
 
 #include "MD5Generator.h"
 #include "TextReader.h"
@@ -13,16 +17,27 @@ constexpr int64_t kEncodingSample = 65536;
 // The whole file, or false when it cannot be opened. A read error ends the
 // contents where it happened.
 bool readBytes(const std::string& path, std::string& out) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    out.clear();
-    std::array<char, 65536> block;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    // One byte more than the size the file claims, so that a file read whole
+    // needs no second call to find its end.
+    const size_t expected = ::fstat(fd, &status) == 0 && status.st_size > 0 ? status.st_size + 1 : 65536;
+    out.resize(expected);
+    size_t got = 0;
     for (;;) {
-        const size_t got = std::fread(block.data(), 1, block.size(), file);
-        out.append(block.data(), got);
-        if (got < block.size()) break;
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+        if (got < out.size()) {
+            if (S_ISREG(status.st_mode)) break;  // a regular file ends at a short read
+            continue;
+        }
+        out.resize(2 * out.size());
     }
-    std::fclose(file);
+    ::close(fd);
+    out.resize(got);
     return true;
 }
 
@@ -34,6 +49,11 @@ public:
         for (const auto& file : _files)
             if (file && file->matches(path, bytes, decoding)) return file;
         return nullptr;
+    }
+
+    void clear() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (auto& file : _files) file.reset();
     }
 
     void add(std::shared_ptr<const ChartFile> file) {
@@ -78,3 +98,5 @@ std::shared_ptr<const ChartFile> ChartFile::read(const std::string& path, TextDe
     recentFiles.add(file);
     return file;
 }
+
+void ChartFile::forgetRecent() { recentFiles.clear(); }

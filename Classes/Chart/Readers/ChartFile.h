@@ -31,6 +31,10 @@ public:
     // hash instead of decoding and hashing again.
     static std::shared_ptr<const ChartFile> read(const std::string& path, TextDecoding decoding);
 
+    // Drops the recent files, so that the next load of each reads it anew
+    // (and their memory is freed once no chart holds them).
+    static void forgetRecent();
+
     bool matches(const std::string& path, const std::string& bytes, TextDecoding decoding) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "ChartSM.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ChartMode.h"
@@ -27,35 +28,83 @@ std::vector<std::string_view> noteFields(std::string_view value) {
     return fields;
 }
 
-// The text without its comments ("//" to the end of the line), each line
-// ended by a line feed. StepMania's own tools remove comments before they
-// split statements, so that a ':' or ';' inside a comment can neither cut nor
-// swallow a statement.
-std::string withoutComments(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 1);
-    Lines lines(text, '\n');
-    for (std::string_view line; lines.next(line);) {
-        out += line.substr(0, line.find("//"));
-        out += '\n';
+// Hands out the statements of a text (each up to the next ';') with their
+// comments ("//" to the end of the line) removed: StepMania's own tools remove
+// comments before they split statements, so that a ':' or ';' inside a
+// comment can neither cut nor swallow a statement. A line end is added to a
+// text without one. Only a statement that holds a comment is copied.
+class Statements {
+public:
+    explicit Statements(std::string_view text) : _text(text) {}
+
+    // The statement stays valid until the next call.
+    bool next(std::string_view& statement) {
+        if (_text.empty() || _done) return false;
+        _copy.clear();
+        bool copied = false;
+        size_t start = _at;  // of the part not yet taken
+        for (;;) {
+            if (_comment == kUnknown || _comment < _at) _comment = _text.find("//", _at);
+            const size_t end = _text.find(';', _at);
+            if (_comment < end) {
+                _copy.append(_text.substr(start, _comment - start));
+                copied = true;
+                const size_t lineEnd = _text.find('\n', _comment);
+                _at = start = lineEnd == _text.npos ? _text.size() : lineEnd;  // the line end stays
+                _comment = kUnknown;
+                continue;
+            }
+            if (end == _text.npos) {
+                _done = true;
+                _copy.append(_text.substr(start));
+                if (_text.back() != '\n') _copy += '\n';
+                statement = _copy;
+                return true;
+            }
+            _at = end + 1;
+            if (!copied) {
+                statement = _text.substr(start, end - start);
+                return true;
+            }
+            _copy.append(_text.substr(start, end - start));
+            statement = _copy;
+            return true;
+        }
     }
-    return out;
-}
+
+private:
+    static constexpr size_t kUnknown = std::string_view::npos - 1;
+    std::string_view _text;
+    std::string _copy;
+    size_t _at = 0;
+    size_t _comment = kUnknown;  // the next "//" at or after _at, once searched
+    bool _done = false;
+};
 
 }  // namespace
 
 std::string ChartSM::stripValue(std::string_view value) {
     std::string out;
     out.reserve(value.size());
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value.compare(i, 2, "//") == 0) {
-            const size_t lineEnd = value.find('\n', i);
+    const auto kept = [](std::string_view rest) {
+        size_t n = 0;
+        while (n < rest.size() && rest[n] != '\t' && rest[n] != '\n' && rest[n] != '\r' &&
+               !(rest[n] == '/' && rest.substr(n, 2) == "//"))
+            ++n;
+        return n;
+    };
+    while (!value.empty()) {
+        const size_t run = kept(value);
+        out.append(value.substr(0, run));
+        value.remove_prefix(run);
+        if (value.empty()) break;
+        if (value.starts_with("//")) {
+            const size_t lineEnd = value.find('\n');
             if (lineEnd == value.npos) break;
-            i = lineEnd;
-            continue;
+            value.remove_prefix(lineEnd + 1);
+        } else {
+            value.remove_prefix(1);
         }
-        const char c = value[i];
-        if (c != '\t' && c != '\n' && c != '\r') out += c;
     }
     return out;
 }
@@ -80,8 +129,7 @@ int ChartSM::read(std::string_view text, bool headerOnly) {
 
     ParserSM parser;
     try {
-        const std::string uncommented = withoutComments(text);
-        Lines statements(uncommented, ';');
+        Statements statements(text);
         std::string_view statement;
         uint32_t block = 0;
         bool done = false;

@@ -1,6 +1,7 @@
 #include "ParserOSU.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -36,20 +37,29 @@ int32_t bpmOf(double msPerBeat) {
 
 bool usableBeatLength(double ms) { return ms > 0 && std::isfinite(ms); }
 
-// The fields of a hit-object line up to the first empty one.
-std::vector<std::string_view> fieldsUpToEmpty(std::string_view line, char separator) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = line.find(separator, start);
-        const std::string_view piece = line.substr(start, end == std::string_view::npos ? line.npos : end - start);
-        if (piece.empty()) break;
-        fields.push_back(piece);
-        if (end == std::string_view::npos) break;
-        start = end + 1;
+// The fields of a hit-object line up to the first empty one. No field past
+// the eleventh is read, so the first 16 are kept and no more.
+class Fields {
+public:
+    Fields(std::string_view line, char separator) {
+        // Fields are a few characters long: a plain scan beats a search call per field.
+        size_t start = 0;
+        for (size_t i = 0; _count < _items.size(); ++i) {
+            if (i < line.size() && line[i] != separator) continue;
+            if (i == start) break;
+            _items[_count++] = line.substr(start, i - start);
+            if (i == line.size()) break;
+            start = i + 1;
+        }
     }
-    return fields;
-}
+
+    size_t size() const { return _count; }
+    std::string_view operator[](size_t i) const { return _items[i]; }
+
+private:
+    std::array<std::string_view, 16> _items;
+    size_t _count = 0;
+};
 
 uint8_t toByte(std::string_view text) { return static_cast<uint8_t>(toInt(text)); }
 
@@ -203,13 +213,12 @@ uint8_t ParserOSU::columnOf(int32_t x) const {
     return static_cast<uint8_t>(std::clamp(column, 0.0, static_cast<double>(columnCount - 1)));
 }
 
-void ParserOSU::parseHitSample(HitObject& note, std::string_view field) const {
-    const auto pieces = fieldsUpToEmpty(field, ':');
+void ParserOSU::parseHitSample(HitObject& note, HitObjectOsu* osu, std::string_view field) const {
+    const Fields pieces(field, ':');
     if (modeMask == 1) {
         if (pieces.size() > 4) note.soundName = std::string(pieces[4]);
         return;
     }
-    auto* osu = dynamic_cast<HitObjectOsu*>(&note);
     for (size_t i = 0; i < pieces.size() && i < 5; ++i) {
         if (i == 4) {
             note.soundName = std::string(pieces[4]);
@@ -225,7 +234,7 @@ void ParserOSU::parseHitSample(HitObject& note, std::string_view field) const {
 }
 
 HitObject* ParserOSU::parseHitObject(std::string_view line) {
-    const auto fields = fieldsUpToEmpty(line, ',');
+    const Fields fields(line, ',');
     if (fields.size() < 4) return nullptr;
     const int32_t x = toInt(fields[0]);
     const int32_t y = toInt(fields[1]);
@@ -235,8 +244,13 @@ HitObject* ParserOSU::parseHitObject(std::string_view line) {
 
     std::unique_ptr<HitObject> note;
     HitObjectSlider* slider = nullptr;
+    HitObjectOsu* osu = nullptr;
+    HitObjectMania* column = nullptr;
     if (type & HitType::Circle) {
-        note.reset(mania ? static_cast<HitObject*>(new HitObjectMania) : new HitObjectOsu);
+        if (mania)
+            note.reset(column = new HitObjectMania);
+        else
+            note.reset(osu = new HitObjectOsu);
     } else if (type & HitType::Slider) {
         if (fields.size() < 6) return nullptr;
         const std::string_view curve = fields[5];
@@ -252,17 +266,16 @@ HitObject* ParserOSU::parseHitObject(std::string_view line) {
         else
             return nullptr;
         slider = new HitObjectSlider;
-        note.reset(slider);
+        note.reset(osu = slider);
         slider->curveType = curveType;
     } else if (type & HitType::Spinner) {
-        note.reset(new HitObjectOsu);
+        note.reset(osu = new HitObjectOsu);
     } else if (type & HitType::Hold) {
-        note.reset(new HitObjectMania);
+        note.reset(column = new HitObjectMania);
     } else {
         return nullptr;
     }
-    if (auto* column = dynamic_cast<HitObjectMania*>(note.get())) column->setColumn(columnOf(x));
-    auto* osu = dynamic_cast<HitObjectOsu*>(note.get());
+    if (column) column->setColumn(columnOf(x));
     if (osu && !mania) {
         osu->x = x;
         osu->y = y;
@@ -294,9 +307,9 @@ HitObject* ParserOSU::parseHitObject(std::string_view line) {
         } else if (hold) {
             note->end.time = toInt(f);
             const size_t colon = f.find(':');
-            if (colon != f.npos) parseHitSample(*note, f.substr(colon + 1));
+            if (colon != f.npos) parseHitSample(*note, osu, f.substr(colon + 1));
         } else {
-            parseHitSample(*note, f);
+            parseHitSample(*note, osu, f);
         }
     }
     if (fields.size() > 6) {
@@ -304,13 +317,13 @@ HitObject* ParserOSU::parseHitObject(std::string_view line) {
             slider->repeatCount = toInt(fields[6]);
             slider->initPoints(true);
         } else if (spinner) {
-            parseHitSample(*note, fields[6]);
+            parseHitSample(*note, osu, fields[6]);
         }
     }
     if (slider && fields.size() > 7) slider->pixelLength = toDouble(fields[7]);
     // Without a length of its own a slider runs the length of its curve.
     if (slider && !(slider->pixelLength > 0)) slider->pixelLength = slider->curveLength();
-    if (slider && fields.size() > 10) parseHitSample(*note, fields[10]);
+    if (slider && fields.size() > 10) parseHitSample(*note, osu, fields[10]);
 
     if ((hold || spinner) && note->end.time <= note->start.time) {
         // An end at (or, in a broken file, before) the start leaves a plain hit.

@@ -25,7 +25,8 @@ public:
     void parseTimingPoint(std::string_view line);
     // A new note owned by the caller, or null when the line makes none.
     HitObject* parseHitObject(std::string_view line);
-    void parseHitSample(HitObject& note, std::string_view field) const;
+    // osu: the note as an osu object (null for a mania note).
+    void parseHitSample(HitObject& note, HitObjectOsu* osu, std::string_view field) const;
 
     // Grid position of a time: measure index, whole beat within the measure
     // and the fraction of a beat.

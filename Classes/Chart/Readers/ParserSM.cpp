@@ -106,7 +106,7 @@ template<class Visit> void ParserSM::walkRows(std::string_view data, Visit visit
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -std::numeric_limits<double>::infinity();
     uint32_t measure = 0;
-    for (std::string_view piece : splitNonEmpty(data, ", ")) {
+    forEachPiece(data, ", ", [&](std::string_view piece) {
         const size_t rows = piece.size() / static_cast<size_t>(columns);
         for (size_t r = 0; r < rows; ++r) {
             const double position = 4.0 * measure + 4.0 * static_cast<double>(r) / static_cast<double>(rows);
@@ -119,7 +119,7 @@ template<class Visit> void ParserSM::walkRows(std::string_view data, Visit visit
             }
         }
         ++measure;
-    }
+    });
     setSpan(lowest, highest);
 }
 

@@ -1,25 +1,54 @@
 #include "ReaderText.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace ReaderText {
 
 namespace {
 
-// strtod and strtoll need a terminated string; chart values are short, and a
-// longer text cannot hold a sensible number anyway.
-std::string terminated(std::string_view text) { return std::string(text.substr(0, 400)); }
+// Chart values are short; a longer text cannot hold a sensible number, and
+// only its start is read.
+constexpr size_t kLongestNumber = 400;
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string_view afterSpaces(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    return text.substr(i);
+}
+
+// strtod on a terminated copy: for what from_chars reads differently
+// (hexadecimal numbers, values out of the double range).
+bool readDoubleTheCWay(std::string_view text, double& value) {
+    const std::string s(text);
+    char* end = nullptr;
+    const double parsed = std::strtod(s.c_str(), &end);
+    if (end == s.c_str()) return false;
+    value = parsed;
+    return true;
+}
 
 }  // namespace
 
 int32_t toInt(std::string_view text) {
-    const std::string s = terminated(text);
-    const long long value = std::strtoll(s.c_str(), nullptr, 10);
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
+    text = afterSpaces(text.substr(0, kLongestNumber));
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    constexpr int64_t kBeyond = int64_t{INT32_MAX} + 1;  // every larger magnitude clamps alike
+    int64_t magnitude = 0;
+    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        magnitude = std::min(kBeyond, magnitude * 10 + (text[i] - '0'));
+    return static_cast<int32_t>(negative ? -magnitude : std::min<int64_t>(magnitude, INT32_MAX));
 }
 
 double toDouble(std::string_view text) {
@@ -27,11 +56,21 @@ double toDouble(std::string_view text) {
     return readDouble(text, value) ? value : 0.0;
 }
 
+// Reads as strtod does: blanks, a sign, then a decimal or hexadecimal number,
+// "inf" or "nan".
 bool readDouble(std::string_view text, double& value) {
-    const std::string s = terminated(text);
-    char* end = nullptr;
-    const double parsed = std::strtod(s.c_str(), &end);
-    if (end == s.c_str()) return false;
+    text = text.substr(0, kLongestNumber);
+    std::string_view number = afterSpaces(text);
+    if (!number.empty() && number.front() == '+') {
+        number.remove_prefix(1);
+        if (!number.empty() && number.front() == '-') return false;
+    }
+    const std::string_view magnitude = number.starts_with('-') ? number.substr(1) : number;
+    if (magnitude.starts_with("0x") || magnitude.starts_with("0X")) return readDoubleTheCWay(text, value);
+    double parsed;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+    if (error == std::errc::result_out_of_range) return readDoubleTheCWay(text, value);
+    if (error != std::errc()) return false;
     value = parsed;
     return true;
 }
@@ -55,14 +94,7 @@ std::string_view trimRight(std::string_view text) {
 
 std::vector<std::string_view> splitNonEmpty(std::string_view text, std::string_view separators) {
     std::vector<std::string_view> pieces;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find_first_of(separators, start);
-        const size_t stop = end == std::string_view::npos ? text.size() : end;
-        if (stop > start) pieces.push_back(text.substr(start, stop - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
+    forEachPiece(text, separators, [&](std::string_view piece) { pieces.push_back(piece); });
     return pieces;
 }
 
@@ -127,8 +159,24 @@ size_t sequenceLength(std::string_view text) {
 
 }  // namespace
 
+size_t plainAsciiPrefix(const unsigned char* bytes, size_t count) {
+    constexpr uint64_t kLow = 0x0101010101010101u;
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        // A high bit set, or a zero byte (the classic test), ends the run.
+        if ((word & kHigh) != 0 || ((word - kLow) & ~word & kHigh) != 0) break;
+    }
+    while (i < count && bytes[i] != 0 && bytes[i] < 0x80) ++i;
+    return i;
+}
+
 bool isValidUtf8(std::string_view text) {
     while (!text.empty()) {
+        text.remove_prefix(plainAsciiPrefix(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+        if (text.empty()) break;
         if (static_cast<unsigned char>(text.front()) < 0x80) {
             text.remove_prefix(1);
             continue;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,22 @@ std::string_view trimRight(std::string_view text);
 // The pieces between separators; empty pieces are dropped.
 std::vector<std::string_view> splitNonEmpty(std::string_view text, std::string_view separators);
 
+// Hands the pieces splitNonEmpty would give to visit, one by one, without
+// making a list of them.
+template<class Visit> void forEachPiece(std::string_view text, std::string_view separators, Visit visit) {
+    const auto isSeparator = [separators](char c) {
+        for (char separator : separators)
+            if (c == separator) return true;
+        return false;
+    };
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isSeparator(text[i])) continue;
+        if (i > start) visit(text.substr(start, i - start));
+        start = i + 1;
+    }
+}
+
 // True when the double is finite and its truncation fits a signed 32-bit int.
 bool fitsInt32(double value);
 // The truncated value clamped to the 32-bit range; NaN gives 0.
@@ -36,6 +53,9 @@ std::string toUpper(std::string_view text);
 std::string validUtf8(std::string_view text);
 // True when validUtf8 would give the text back unchanged.
 bool isValidUtf8(std::string_view text);
+// The number of leading bytes that are ASCII characters other than NUL
+// (0x01 to 0x7F), counted eight at a time.
+size_t plainAsciiPrefix(const unsigned char* bytes, size_t count);
 
 // The lines of a text in order, each up to the next delimiter (not kept); a
 // text that ends with the delimiter has no empty last line.

@@ -204,6 +204,12 @@ int32_t TextReader::scoreUtf8(const unsigned char* bytes, size_t count) {
     int points = 0;
     bool lastCompleted = false;
     for (size_t i = 0; i < count; ++i) {
+        if (expected == 0) {
+            const size_t run = ReaderText::plainAsciiPrefix(bytes + i, count - i);
+            if (run > 0) lastCompleted = false;
+            i += run;
+            if (i == count) break;
+        }
         const unsigned char b = bytes[i];
         lastCompleted = false;
         if (expected > 0) {

@@ -3,7 +3,8 @@
 //   {"file": "...", "charts": N, "header_ms": H, "full_ms": F}
 // A header load scans the file as a library scan does (every chart of the
 // file); a full load reads every chart of the file for play, each from the
-// record its scan produced. Each figure is the fastest of repeated runs
+// record its scan produced. Every run starts cold: nothing read by an earlier
+// run is reused (the charts of one file still share their file within a run). Each figure is the fastest of repeated runs
 // (at least --min-ms milliseconds of runs, and at least 5), so that the
 // timings of two programs measured in one go can be compared.
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "BenchFolders.h"
 #include "ChartReaderRegistry.h"
+#include "Readers/ChartFile.h"
 #include "VtChart.h"
 
 namespace {
@@ -55,11 +57,13 @@ bool loadEvery(const std::string& path, const std::vector<vtproto::ChartRecord>&
     return ok;
 }
 
-// Milliseconds of the fastest of the runs of step.
+// Milliseconds of the fastest of the runs of step, each started cold: the
+// files kept from the run before are dropped before the clock starts.
 template<class Step> double fastest(double minMs, Step step) {
     double best = 1e300;
     const Clock::time_point begin = Clock::now();
     for (int runs = 0; runs < 5 || Clock::now() - begin < std::chrono::duration<double, std::milli>(minMs); ++runs) {
+        ChartFile::forgetRecent();
         const Clock::time_point start = Clock::now();
         step();
         best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());

@@ -217,3 +217,27 @@ TEST(StepManiaReader, CommentsAreRemovedBeforeStatementsAreSplit) {
     EXPECT_EQ(chart->record.version(), "Hard");
     EXPECT_EQ(rowsOf(*chart), (std::vector<NoteRow>{{500, 500, 0, "tap"}, {1000, 1000, 3, "tap"}}));
 }
+
+TEST(StepManiaReader, TheLastStatementNeedsNoSemicolonAndTheLastCommentNoLineEnd) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const std::string head = "#TITLE:T;#BPMS:0=120;\n//--- dance-single: a comment\n";
+    const Case cases[] = {
+        {"comment on the last line", head + "#NOTES:dance-single::Easy:1::1000,0100;\n// end; #TITLE:X"},
+        {"no semicolon at the end", head + "#NOTES:dance-single::Easy:1::1000,0100"},
+        {"line ends of all kinds", head + "#NOTES:dance-single::Easy:1::\r\n1000\r\n,\r\n0100\r\n;\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeChart("s.sm", c.text);
+        int code;
+        auto chart = loadChart(path, 0, &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(chart->title, "T");
+        EXPECT_EQ(chart->record.notes(), 2u);
+        EXPECT_EQ(chart->getNotes().size(), 2u);
+        chart->dirty = false;
+    }
+}
