@@ -34,11 +34,13 @@ std::vector<float> AutoTiming::onsetEnvelope(const std::vector<float>& samples, 
     if (samples.size() < kMinSamples) throw std::invalid_argument("Audio too short");
     const size_t n = samples.size();
 
-    std::vector<float> acc(n, 0.0f);
+    // One work buffer for all bands: fresh memory costs a page fault per page on
+    // first touch, which on a long song costs more than the filtering.
+    std::vector<float> acc(n, 0.0f), y(n);
     int bandIndex = 0;
     for (const Band& band : kBands) {
         ProgressReporter step = reporter.subRange((bandIndex + 1) * 0.2);
-        std::vector<float> y = samples;
+        std::copy(samples.begin(), samples.end(), y.begin());
         dsp::biquadCascade(band.sectionCount, sections + band.firstSection, y);
         step.setProgress(0.6);
         for (float& v : y) v *= v;
@@ -51,6 +53,7 @@ std::vector<float> AutoTiming::onsetEnvelope(const std::vector<float>& samples, 
         step.finish();
         ++bandIndex;
     }
+    y = {};
     dsp::biquadCascade(2, sections + kEnvelopeLowPassSection, acc);
 
     std::vector<float> e = dsp::resampleToMs(acc, 1000.0 / rate);
