@@ -42,6 +42,12 @@ const bool made = (folders(), true);
 
 }  // namespace
 
+// Under the undefined-behaviour sanitizer a report stops the test process, so the
+// test fails however it is run; reports from code not ours are suppressed.
+extern "C" const char* __ubsan_default_options() {
+    return "halt_on_error=1:print_stacktrace=1:suppressions=" VIRETA_SOURCE_DIR "/tests/support/ubsan.supp";
+}
+
 namespace testenv {
 
 const std::string& root() { return folders().root; }
