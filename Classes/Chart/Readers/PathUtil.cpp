@@ -13,8 +13,10 @@ PathVec lerp(const PathVec& a, const PathVec& b, double t) { return {a.x + (b.x 
 
 // Up to this many points a curve is evaluated by de Casteljau's construction,
 // whose work grows with the square of the points; longer curves use their
-// Bernstein weights, whose work grows in step with the points.
+// Bernstein weights, of which only those around the largest count.
 const size_t kMaxCasteljauPoints = 32;
+// Weights smaller than e^-50 of the largest change no point by a measurable amount.
+const double kNegligibleLogWeight = -50;
 
 // Evaluates one Bezier curve at many parameters.
 class BezierCurve {
@@ -26,7 +28,6 @@ public:
         _logBinomial.resize(controls.size());
         for (size_t i = 1; i <= degree; ++i)
             _logBinomial[i] = _logBinomial[i - 1] + std::log(static_cast<double>(degree - i + 1) / i);
-        _logWeights.resize(controls.size());
     }
 
     PathVec at(double t) {
@@ -36,23 +37,30 @@ public:
         }
         if (t <= 0) return _controls.front();
         if (t >= 1) return _controls.back();
-        // The weights C(degree, i) t^i (1 - t)^(degree - i) in logarithms,
-        // taken relative to the largest so that none overflows.
+        // The weights C(degree, i) t^i (1 - t)^(degree - i), taken in
+        // logarithms relative to the one at i = degree * t, near the largest.
+        // They fall on both sides of the largest (the sequence is log-concave),
+        // so the sum stops on each side at the first negligible one.
         const size_t degree = _controls.size() - 1;
         const double logT = std::log(t);
         const double logU = std::log1p(-t);
-        double top = -std::numeric_limits<double>::infinity();
-        for (size_t i = 0; i <= degree; ++i) {
-            _logWeights[i] = _logBinomial[i] + i * logT + (degree - i) * logU;
-            top = std::max(top, _logWeights[i]);
-        }
+        auto logWeight = [&](size_t i) {
+            return _logBinomial[i] + static_cast<double>(i) * logT + static_cast<double>(degree - i) * logU;
+        };
+        const auto peak = static_cast<size_t>(std::round(t * static_cast<double>(degree)));
+        const double top = logWeight(peak);
         double x = 0, y = 0, sum = 0;
-        for (size_t i = 0; i <= degree; ++i) {
-            const double w = std::exp(_logWeights[i] - top);
+        auto add = [&](size_t i) {
+            const double relative = logWeight(i) - top;
+            if (relative < kNegligibleLogWeight) return false;
+            const double w = std::exp(relative);
             x += w * _controls[i].x;
             y += w * _controls[i].y;
             sum += w;
-        }
+            return true;
+        };
+        for (size_t i = peak; i <= degree && add(i); ++i) {}
+        for (size_t i = peak; i > 0 && add(i - 1); --i) {}
         return {x / sum, y / sum};
     }
 
@@ -60,7 +68,6 @@ private:
     const std::vector<PathVec>& _controls;
     std::vector<PathVec> _work;
     std::vector<double> _logBinomial;
-    std::vector<double> _logWeights;
 };
 
 }  // namespace
