@@ -138,6 +138,25 @@ TEST_F(UploadTest, AFileThatIsGoneEndsWithMinusFive) {
     EXPECT_EQ(code, ClientUpload::kFileMissing);
 }
 
+TEST_F(UploadTest, AFileDeletedBeforeItsSecondAttemptEndsWithMinusFive) {
+    std::string path = testenv::freshFolder("gone") + "chart.zip";
+    std::filesystem::copy_file(std::string(VIRETA_FIXTURES) + "/chart/song/key.vc", path);
+    server->setFault("storage_status", 500);
+    server->setFault("slow_ms", 300);
+    int code = 0;
+    int before = serverHits("storage");
+    auto* task = new ClientUpload::FileInfo();
+    task->url = server->baseUrl() + "vt-chart";
+    task->path = path;
+    task->callback = [&](int result, ClientUpload::FileInfo*) { code = result; };
+    ClientUpload::getInstance()->addTask(task);
+    ASSERT_TRUE(pumpUntil([&] { return serverHits("storage") > before; }));
+    std::filesystem::remove(path);
+    ASSERT_TRUE(pumpUntil([&] { return code != 0; }));
+    EXPECT_EQ(code, ClientUpload::kFileMissing);
+    EXPECT_EQ(serverHits("storage"), before + 1);
+}
+
 TEST_F(UploadTest, WithoutASessionTheEditorIsToldToSignInAgain) {
     manager->createSong(chart.get());
     ASSERT_FALSE(statuses.empty());

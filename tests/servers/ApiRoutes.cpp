@@ -262,6 +262,7 @@ void routeScoresAndUploads(httplib::Server& server) {
     });
     server.Post("/vt-chart", [](const Request& request, Response& response) {
         state().hit("storage");
+        slowDown();
         long status = state().fault("storage_status");
         std::string policy = request.has_file("policy") ? request.get_file_value("policy").content : "";
         std::string signature = request.has_file("signature") ? request.get_file_value("signature").content : "";
