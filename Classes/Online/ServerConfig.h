@@ -31,6 +31,7 @@ struct ServerEntry {
 // role at that one server.
 class ServerConfig {
 public:
+    using Entry = ServerEntry;
     static constexpr const char* kOverrideVariable = "VIRETA_SERVER";
     static constexpr const char* kMainName = "Main - Global";
     static constexpr const char* kBackupName = "Backup - China";
@@ -49,6 +50,7 @@ public:
     void selectServer(const std::string& name);
     void setServer(uint8_t role, ServerEntry* entry);
     std::vector<ServerEntry*> listServers(int32_t group) const;
+    void listServers(std::vector<ServerEntry*>& out, int32_t group) const { out = listServers(group); }
     ServerEntry* getServer(uint8_t role) const;
     std::string getServerUrl(uint8_t role) const;
     // Appended by the server notice; takes no role until selected.

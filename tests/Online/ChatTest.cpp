@@ -227,6 +227,12 @@ TEST(ChatFrames, AHeartbeatIsElevenBytesAndAChatLineCarriesFlagOne) {
     EXPECT_EQ(chat.SerializeAsString(), std::string("\x12\x02hi", 4));
 }
 
+TEST(ChatFrames, ANegativeResponseCodeIsATenByteVarint) {
+    vtproto::SrvResponse response;
+    response.set_result(-1);
+    EXPECT_EQ(response.SerializeAsString().size(), 11u);
+}
+
 TEST(ChatFrames, BackoffWaitsLongerAfterEachLossInARow) {
     const double expected[] = {10000, 20000, 30000, 60000, 60000, 60000, 60000, 60000, 300000, 300000};
     for (int attempt = 1; attempt <= 10; ++attempt) {

@@ -207,7 +207,7 @@ void HttpClient::performRequest(HttpRequest* request, HttpResponse* response) {
             curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
             curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
             curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(kFileTransferTimeout));
-            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(_connectTimeout));
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 0L);
             break;
         case HttpRequest::Type::UPLOAD: {
             fseek(file, 0, SEEK_END);
@@ -218,6 +218,7 @@ void HttpClient::performRequest(HttpRequest* request, HttpResponse* response) {
             curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size < 0 ? 0 : size));
             curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
             curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(kFileTransferTimeout));
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 0L);
             break;
         }
         case HttpRequest::Type::PING:
