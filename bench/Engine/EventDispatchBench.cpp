@@ -3,7 +3,7 @@
 // number of listeners, not the number of nodes.
 #include <benchmark/benchmark.h>
 
-#include "cocos2d.h"
+#include "BenchStage.h"
 
 using namespace cocos2d;
 
@@ -11,11 +11,8 @@ namespace {
 
 constexpr int kListeners = 40;
 
-struct DispatchScene {
+struct DispatchScene : benchstage::HeadlessDirector {
     explicit DispatchScene(int nodes) {
-        director = Director::getInstance();
-        director->setTimeSource([this] { return now; });
-        director->setOpenGLView(GLView::createHeadless(Size(1280, 720)));
         scene = Scene::create();
         // A tree of rows of 50 nodes, each row under its own parent.
         Node* row = nullptr;
@@ -38,23 +35,10 @@ struct DispatchScene {
                 director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, node);
             }
         }
-        director->runWithScene(scene);
-        frame();
-        frame();
-    }
-    ~DispatchScene() {
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-    void frame() {
-        now += 1.0 / 60.0;
-        director->mainLoop();
+        run(scene);
     }
 
-    Director* director = nullptr;
     Scene* scene = nullptr;
-    double now = 0.0;
     long heard = 0;
 };
 

@@ -2,7 +2,7 @@
 // view are visited, so the cost follows the view, not the list.
 #include <benchmark/benchmark.h>
 
-#include "cocos2d.h"
+#include "BenchStage.h"
 #include "ui/CocosGUI.h"
 
 using namespace cocos2d;
@@ -10,10 +10,7 @@ using namespace cocos2d;
 namespace {
 
 void BM_ScrollListFrame(benchmark::State& state) {
-    Director* director = Director::getInstance();
-    double now = 0;
-    director->setTimeSource([&now] { return now; });
-    director->setOpenGLView(GLView::createHeadless(Size(1280, 720)));
+    benchstage::HeadlessDirector stage;
     Scene* scene = Scene::create();
     ui::ListView* list = ui::ListView::create();
     list->setContentSize(Size(600, 700));
@@ -26,9 +23,7 @@ void BM_ScrollListFrame(benchmark::State& state) {
         row->addChild(ui::Text::create("row " + std::to_string(i), "", 18));
         list->pushBackCustomItem(row);
     }
-    director->runWithScene(scene);
-    now += 1.0 / 60;
-    director->mainLoop();
+    stage.run(scene);
     float step = 7;
     for (auto _ : state) {
         // Scroll a little each frame, turning at the ends.
@@ -36,13 +31,9 @@ void BM_ScrollListFrame(benchmark::State& state) {
         float y = inner->getPositionY() + step;
         if (y > 0 || y < 700 - inner->getContentSize().height) step = -step;
         inner->setPositionY(inner->getPositionY() + step);
-        now += 1.0 / 60;
-        director->mainLoop();
+        stage.frame();
     }
     state.SetComplexityN(rows);
-    director->end();
-    director->mainLoop();
-    PoolManager::getInstance()->getCurrentPool()->clear();
 }
 BENCHMARK(BM_ScrollListFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -2,7 +2,7 @@
 // nodes: scheduler, actions and the transform walk, with nothing drawn.
 #include <benchmark/benchmark.h>
 
-#include "cocos2d.h"
+#include "BenchStage.h"
 
 using namespace cocos2d;
 
@@ -15,11 +15,8 @@ public:
     void update(float dt) override { setPosition(getPositionX() + 30.0f * dt, getPositionY()); }
 };
 
-struct HeadlessScene {
+struct HeadlessScene : benchstage::HeadlessDirector {
     explicit HeadlessScene(bool withActions) {
-        director = Director::getInstance();
-        director->setTimeSource([this] { return now; });
-        director->setOpenGLView(GLView::createHeadless(Size(1280, 720)));
         Scene* scene = Scene::create();
         for (int i = 0; i < kNodes; ++i) {
             Node* node = nullptr;
@@ -37,22 +34,8 @@ struct HeadlessScene {
             scene->addChild(node);
             if (!withActions) node->scheduleUpdate();
         }
-        director->runWithScene(scene);
-        frame();
-        frame();
+        run(scene);
     }
-    ~HeadlessScene() {
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-    void frame() {
-        now += 1.0 / 60.0;
-        director->mainLoop();
-    }
-
-    Director* director = nullptr;
-    double now = 0.0;
 };
 
 void BM_FrameWithUpdates(benchmark::State& state) {

@@ -3,34 +3,18 @@
 // schedules on each of them.
 #include <benchmark/benchmark.h>
 
-#include "cocos2d.h"
+#include "BenchStage.h"
 
 using namespace cocos2d;
 
 namespace {
 
-struct RunningScene {
+struct RunningScene : benchstage::HeadlessDirector {
     RunningScene() {
-        director = Director::getInstance();
-        director->setTimeSource([this] { return now; });
-        director->setOpenGLView(GLView::createHeadless(Size(1280, 720)));
         scene = Scene::create();
-        director->runWithScene(scene);
-        frame();
-        frame();
+        run(scene);
     }
-    ~RunningScene() {
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-    void frame() {
-        now += 1.0 / 60.0;
-        director->mainLoop();
-    }
-    Director* director = nullptr;
     Scene* scene = nullptr;
-    double now = 0.0;
 };
 
 void BM_RemoveAllChildrenWithActions(benchmark::State& state) {

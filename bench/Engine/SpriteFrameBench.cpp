@@ -4,9 +4,6 @@
 // xvfb-run -a -s "-screen 0 1280x720x24").
 #include <benchmark/benchmark.h>
 
-#include <epoxy/gl.h>
-#include <GLFW/glfw3.h>
-
 #include <ctime>
 #include <random>
 #include <vector>
@@ -19,6 +16,7 @@
 #include "math/Mat4.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
+#include "BenchStage.h"
 
 using namespace cocos2d;
 
@@ -29,22 +27,7 @@ constexpr int kHeight = 720;
 constexpr int kSprites = 10000;
 constexpr int kSheet = 64;  // the sheet: four 32 x 32 frames
 
-GLFWwindow* window() {
-    static GLFWwindow* w = [] {
-        if (!glfwInit()) return static_cast<GLFWwindow*>(nullptr);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        GLFWwindow* created = glfwCreateWindow(kWidth, kHeight, "sprite bench", nullptr, nullptr);
-        if (created) {
-            glfwMakeContextCurrent(created);
-            glfwSwapInterval(0);
-        }
-        return created;
-    }();
-    return w;
-}
+GLFWwindow* window() { return benchstage::window(kWidth, kHeight); }
 
 std::vector<unsigned char> sheetPixels() {
     std::vector<unsigned char> px(kSheet * kSheet * 4);

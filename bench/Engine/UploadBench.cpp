@@ -4,16 +4,13 @@
 // allocation per call). Needs a display (Xvfb will do).
 #include <benchmark/benchmark.h>
 
-#include <epoxy/gl.h>
-#include <GLFW/glfw3.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "2d/FontAtlas.h"
-#include "cocos2d.h"
+#include "BenchStage.h"
 
 using namespace cocos2d;
 
@@ -37,15 +34,8 @@ constexpr int kHeight = 480;
 
 GLFWwindow* window() {
     static GLFWwindow* w = [] {
-        if (!glfwInit()) return static_cast<GLFWwindow*>(nullptr);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        GLFWwindow* created = glfwCreateWindow(kWidth, kHeight, "upload bench", nullptr, nullptr);
+        GLFWwindow* created = benchstage::window(kWidth, kHeight);
         if (created) {
-            glfwMakeContextCurrent(created);
-            glfwSwapInterval(0);
             glViewport(0, 0, kWidth, kHeight);
             Mat4 projection;
             Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -1024, 1024, &projection);

@@ -95,5 +95,14 @@ inline std::ostream& operator<<(std::ostream& out, const Color4B& c) {
 }
 }  // namespace cocos2d
 
+// Colours the drawing tests paint and look for.
+inline const cocos2d::Color4B kBackground(40, 40, 40, 255);
+inline const cocos2d::Color4B kRed(255, 0, 0, 255);
+inline const cocos2d::Color4B kGreen(0, 255, 0, 255);
+inline const cocos2d::Color4B kBlue(0, 0, 255, 255);
+inline const cocos2d::Color4B kYellow(255, 255, 0, 255);
+inline const cocos2d::Color4B kWhite(255, 255, 255, 255);
+inline const cocos2d::Color4B kMagenta(255, 0, 255, 255);
+
 #define EXPECT_COLOUR(x, y, colour)                                                                                    \
     EXPECT_TRUE(near(at(x, y), colour)) << "at (" << (x) << ", " << (y) << "): " << at(x, y) << " expected " << (colour)

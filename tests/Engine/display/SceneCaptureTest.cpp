@@ -23,14 +23,6 @@ using namespace cocos2d;
 
 namespace {
 
-const Color4B kBackground(40, 40, 40, 255);
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kGreen(0, 255, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kYellow(255, 255, 0, 255);
-const Color4B kWhite(255, 255, 255, 255);
-const Color4B kMagenta(255, 0, 255, 255);
-
 Sprite* frameAt(const char* name, float x, float y) {
     Sprite* s = Sprite::createWithSpriteFrameName(name);
     s->setPosition(x, y);

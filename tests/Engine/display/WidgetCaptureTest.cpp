@@ -12,12 +12,6 @@ using namespace cocos2d;
 
 namespace {
 
-const Color4B kBackground(40, 40, 40, 255);
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kGreen(0, 255, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kWhite(255, 255, 255, 255);
-
 // A 30 x 30 frame: a 10-pixel red border around a green centre.
 SpriteFrame* borderedFrame() {
     std::vector<unsigned char> px(30 * 30 * 4);
