@@ -306,6 +306,29 @@ TEST_F(SceneCapture, LabelAlignmentPlacesTheInk) {
     }
 }
 
+// Glyphs that join a page already on the GPU are sent as the rectangle they fill.
+TEST_F(SceneCapture, GlyphsAddedToAShownPageAreDrawn) {
+    // Ink in the columns [x0, x1).
+    auto inkBetween = [this](int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = x0; x < x1; ++x) n += at(x, y).r > 128;
+        return n;
+    };
+    Label* label = Label::createWithSystemFont("\xE4\xB8\x81", "", 40);  // a first CJK glyph
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(4, 40);
+    Node* root = Node::create();
+    root->addChild(label);
+    drawFrame(root);
+    ASSERT_GT(inkBetween(0, 50), 20);
+    EXPECT_EQ(inkBetween(50, W), 0);
+    label->setString("\xE4\xB8\x81\xE4\xB8\x83\xE4\xB8\x87");  // two new glyphs on the same page
+    drawFrame(root);
+    EXPECT_GT(inkBetween(50, 84), 20);
+    EXPECT_GT(inkBetween(90, 124), 20);
+}
+
 TEST_F(SceneCapture, CustomCommandDrawsClientArrays) {
     struct Triangle : Node {
         CustomCommand command;
