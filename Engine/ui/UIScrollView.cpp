@@ -51,11 +51,11 @@ bool ScrollView::init() {
 
 void ScrollView::setInnerContainerSize(const Size& size) {
     Size fitted(std::max(size.width, _contentSize.width), std::max(size.height, _contentSize.height));
-    // Keep the top edge where it was.
-    float top = _innerContainer->getPositionY() + _innerContainer->getContentSize().height;
+    // Keep the top edge where it was (a new container starts at the view's top).
+    float oldHeight = _innerContainer->getContentSize().height;
+    float top = oldHeight > 0 ? _innerContainer->getPositionY() + oldHeight : _contentSize.height;
     _innerContainer->setContentSize(fitted);
-    float y = _innerContainer->getContentSize().height == 0 ? 0 : top - fitted.height;
-    _innerContainer->setPosition(_innerContainer->getPositionX(), y);
+    _innerContainer->setPosition(_innerContainer->getPositionX(), top - fitted.height);
     moveInnerContainer(Vec2::ZERO);
 }
 
