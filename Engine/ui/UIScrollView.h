@@ -30,8 +30,8 @@ public:
     // 0 the top, 100 the bottom.
     void jumpToPercentVertical(float percent);
     // Moves there over the time in seconds (attenuated: slowing down at the end).
-    void scrollToTop(float time, bool attenuated);
-    void scrollToBottom(float time, bool attenuated);
+    void scrollToTop(float time, bool attenuated = true);
+    void scrollToBottom(float time, bool attenuated = true);
 
     // Children go to the inner container.
     void addChild(Node* child) override;
