@@ -85,29 +85,34 @@ void ScrollView::moveInnerContainer(const Vec2& offset) {
     _innerContainer->setPosition(p);
 }
 
-void ScrollView::jumpToTop() {
+void ScrollView::stopScrolling() {
     _autoScrolling = false;
+    _flinging = false;
+}
+
+void ScrollView::jumpToTop() {
+    stopScrolling();
     _innerContainer->setPositionY(minPosition().y);
     moveInnerContainer(Vec2::ZERO);
 }
 
 void ScrollView::jumpToBottom() {
-    _autoScrolling = false;
+    stopScrolling();
     _innerContainer->setPositionY(maxPosition().y);
 }
 
 void ScrollView::jumpToLeft() {
-    _autoScrolling = false;
+    stopScrolling();
     _innerContainer->setPositionX(maxPosition().x);
 }
 
 void ScrollView::jumpToRight() {
-    _autoScrolling = false;
+    stopScrolling();
     _innerContainer->setPositionX(std::min(minPosition().x, 0.0f));
 }
 
 void ScrollView::jumpToPercentVertical(float percent) {
-    _autoScrolling = false;
+    stopScrolling();
     float lo = std::min(minPosition().y, 0.0f);
     _innerContainer->setPositionY(lo - lo * std::clamp(percent, 0.0f, 100.0f) / 100.0f);
 }
@@ -121,6 +126,7 @@ void ScrollView::scrollToBottom(float time, bool attenuated) {
 }
 
 void ScrollView::startAutoScroll(const Vec2& target, float time, bool attenuated) {
+    _flinging = false;
     if (time <= 0) {
         _autoScrolling = false;
         _innerContainer->setPosition(target);
@@ -136,18 +142,28 @@ void ScrollView::startAutoScroll(const Vec2& target, float time, bool attenuated
 }
 
 void ScrollView::update(float dt) {
-    if (!_autoScrolling) {
-        unscheduleUpdate();
-        return;
+    if (_dragging) {
+        // The speed of the drag, smoothed over the last frames, becomes the fling's.
+        if (dt > 0) _velocity = (_velocity + _dragSinceUpdate * (1.0f / dt)) * 0.5f;
+        _dragSinceUpdate = Vec2::ZERO;
+    } else if (_flinging) {
+        Vec2 wanted = _velocity * dt;
+        Vec2 before = _innerContainer->getPosition();
+        moveInnerContainer(wanted);
+        Vec2 moved = _innerContainer->getPosition() - before;
+        // An edge stops the fling along its axis.
+        if (std::fabs(moved.x) < std::fabs(wanted.x) * 0.5f) _velocity.x = 0;
+        if (std::fabs(moved.y) < std::fabs(wanted.y) * 0.5f) _velocity.y = 0;
+        _velocity = _velocity * std::exp(-kFlingDecay * dt);
+        if (_velocity.length() < kMinFlingSpeed) _flinging = false;
+    } else if (_autoScrolling) {
+        _autoScrollElapsed += dt;
+        float t = std::min(1.0f, _autoScrollElapsed / _autoScrollTime);
+        if (_autoScrollAttenuated) t = 1.0f - (1.0f - t) * (1.0f - t);
+        _innerContainer->setPosition(_autoScrollStart + (_autoScrollTarget - _autoScrollStart) * t);
+        if (_autoScrollElapsed >= _autoScrollTime) _autoScrolling = false;
     }
-    _autoScrollElapsed += dt;
-    float t = std::min(1.0f, _autoScrollElapsed / _autoScrollTime);
-    if (_autoScrollAttenuated) t = 1.0f - (1.0f - t) * (1.0f - t);
-    _innerContainer->setPosition(_autoScrollStart + (_autoScrollTarget - _autoScrollStart) * t);
-    if (_autoScrollElapsed >= _autoScrollTime) {
-        _autoScrolling = false;
-        unscheduleUpdate();
-    }
+    if (!_dragging && !_flinging && !_autoScrolling) unscheduleUpdate();
 }
 
 void ScrollView::visitContent(Renderer* renderer, const Mat4& transform, uint32_t flags, const Rect& shown) {
@@ -192,13 +208,27 @@ void ScrollView::dragTo(const Vec2& touchLocation) {
     if (_direction == Direction::HORIZONTAL) delta.y = 0;
     if (_direction == Direction::NONE) return;
     moveInnerContainer(delta);
+    _dragSinceUpdate = _dragSinceUpdate + delta;
+}
+
+void ScrollView::startDrag(const Vec2& touchLocation) {
+    _autoScrolling = false;
+    _flinging = false;
+    _velocity = Vec2::ZERO;
+    _dragSinceUpdate = Vec2::ZERO;
+    _lastTouch = touchLocation;
+}
+
+void ScrollView::endDrag() {
+    if (_dragging) _flinging = _velocity.length() >= kMinFlingSpeed;
+    _dragging = false;
 }
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
     if (!Layout::onTouchBegan(touch, event)) return false;
-    _autoScrolling = false;
-    _lastTouch = touch->getLocation();
+    startDrag(touch->getLocation());
     _dragging = true;
+    scheduleUpdate();
     return true;
 }
 
@@ -209,20 +239,19 @@ void ScrollView::onTouchMoved(Touch* touch, Event* event) {
 
 void ScrollView::onTouchEnded(Touch* touch, Event* event) {
     Layout::onTouchEnded(touch, event);
-    _dragging = false;
+    endDrag();
 }
 
 void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
     Layout::onTouchCancelled(touch, event);
-    _dragging = false;
+    endDrag();
 }
 
 void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
     Vec2 location = touch->getLocation();
     switch (event) {
         case TouchEventType::BEGAN:
-            _autoScrolling = false;
-            _lastTouch = location;
+            startDrag(location);
             _dragging = false;
             break;
         case TouchEventType::MOVED: {
@@ -231,12 +260,13 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
                 // The child's press becomes a drag of the view.
                 _dragging = true;
                 sender->setHighlighted(false);
+                scheduleUpdate();
             }
             if (_dragging) dragTo(location);
             break;
         }
         case TouchEventType::ENDED:
-        case TouchEventType::CANCELED: _dragging = false; break;
+        case TouchEventType::CANCELED: endDrag(); break;
     }
     Layout::interceptTouchEvent(event, sender, touch);
 }

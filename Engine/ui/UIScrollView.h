@@ -4,8 +4,9 @@
 namespace cocos2d::ui {
 
 // A clipped view onto a larger inner container: dragging (on the view or on
-// a widget inside it) moves the container within its bounds, and scroll
-// calls move it to an edge at once or over a time. Children added to the
+// a widget inside it) moves the container within its bounds, a release while
+// dragging flings it on, and scroll calls move it to an edge at once or over
+// a time. Children added to the
 // view go into the container. Only the children that overlap the view are
 // visited, so long contents cost what is shown.
 class ScrollView : public Layout {
@@ -57,6 +58,11 @@ public:
 
     // How far a touch on a child must move before the view takes it over as a drag.
     static constexpr float kDragThreshold = 5.0f;
+    // A release while dragging flings the content on at the drag's speed,
+    // slowing by this factor per second (e^-decay), until it is slower than
+    // the minimum speed (units per second) or meets an edge.
+    static constexpr float kFlingDecay = 4.0f;
+    static constexpr float kMinFlingSpeed = 20.0f;
 
 protected:
     Widget* createCloneInstance() override;
@@ -70,11 +76,18 @@ protected:
     Vec2 maxPosition() const;
     void startAutoScroll(const Vec2& target, float time, bool attenuated);
     void dragTo(const Vec2& touchLocation);
+    void startDrag(const Vec2& touchLocation);
+    // Ends a fling or a timed scroll.
+    void stopScrolling();
+    void endDrag();
 
     Layout* _innerContainer = nullptr;
     Direction _direction = Direction::VERTICAL;
     Vec2 _lastTouch;
     bool _dragging = false;
+    Vec2 _dragSinceUpdate;
+    Vec2 _velocity;
+    bool _flinging = false;
 
     bool _autoScrolling = false;
     Vec2 _autoScrollStart;

@@ -88,6 +88,40 @@ TEST_F(WidgetTest, WidgetsInsideAScrollViewHearBeforeItAndTheViewWatchesTheirTou
     EXPECT_EQ(view->getInnerContainer()->getPositionY(), -800);
 }
 
+TEST_F(WidgetTest, AReleaseWhileDraggingFlingsTheContentUntilItSlowsDown) {
+    ScrollView* view = ScrollView::create();
+    view->setContentSize(Size(200, 200));
+    view->setInnerContainerSize(Size(200, 5000));
+    scene->addChild(view);
+    Layout* inner = view->getInnerContainer();
+    press(50, 50);
+    frame();
+    move(50, 90);
+    frame();
+    move(50, 130);
+    frame();
+    release(50, 130);
+    float released = inner->getPositionY();
+    EXPECT_EQ(released, -4800 + 80);
+    frame();
+    EXPECT_GT(inner->getPositionY(), released + 10) << "the content goes on";
+    for (int i = 0; i < 300; ++i) frame();
+    float settled = inner->getPositionY();
+    frame();
+    EXPECT_EQ(inner->getPositionY(), settled) << "and stops";
+    EXPECT_LT(settled, 0);
+
+    // Held still before the release: no fling.
+    press(50, 50);
+    move(50, 80);
+    frame();
+    for (int i = 0; i < 10; ++i) frame();
+    release(50, 80);
+    float still = inner->getPositionY();
+    frame();
+    EXPECT_NEAR(inner->getPositionY(), still, 1.0f);
+}
+
 TEST_F(WidgetTest, TouchesOutsideAClippingParentMissItsChildren) {
     Layout* clip = Layout::create();
     clip->setContentSize(Size(100, 100));
