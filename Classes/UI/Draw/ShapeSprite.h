@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "2d/CCNode.h"
+#include "base/CCProtocols.h"
 #include "base/ccTypes.h"
 #include "renderer/RenderCommand.h"
 
@@ -15,13 +16,13 @@ class Texture2D;
 // Nodes that draw a few vertices of their own as one triangle strip: for four
 // vertices 1, 2, 3, 4 the triangles are 1-2-3 and 2-3-4, so 1-2 is the first
 // edge and 3-4 the opposite one.
-class ShapeSpriteBase : public cocos2d::Node {
+class ShapeSpriteBase : public cocos2d::Node, public cocos2d::BlendProtocol {
 public:
     // Packed colour: red bits 0-7, green 8-15, blue 16-23, alpha 24-31. The
     // node's opacity becomes the alpha byte.
     void setColor(uint32_t packed);
-    void setBlendFunc(const cocos2d::BlendFunc& blendFunc) { _blendFunc = blendFunc; }
-    const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void setBlendFunc(const cocos2d::BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const cocos2d::BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
     void draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t flags) override;
 

@@ -1,55 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "../../Engine/display/DisplayFixture.h"
 #include "2d/LayerColor.h"
-#include "2d/SpriteFrame.h"
 #include "Draw/ShapeSprite.h"
-#include "platform/CCFileUtils.h"
-#include "renderer/Image.h"
-#include "renderer/Texture2D.h"
+#include "UIDisplayFixture.h"
 
 using namespace cocos2d;
 
 namespace {
 
-const Color4B kBackground(16, 19, 28, 255);
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kGreen(0, 255, 0, 255);
+// Left half red, right half blue.
+Color4B halves(int x, int) { return x < 16 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255); }
 
-class ShapeDisplay : public DisplayTest {
-protected:
-    void SetUp() override {
-        DisplayTest::SetUp();
-        if (IsSkipped()) return;
-        FileUtils::getInstance()->setSearchPaths({std::string(VIRETA_SOURCE_DIR) + "/Resources/"});
-    }
-    void TearDown() override { FileUtils::getInstance()->setSearchPaths({}); }
-
-    // 32 x 8: the left half red, the right half blue.
-    static SpriteFrame* halvesFrame() {
-        std::vector<unsigned char> px(32 * 8 * 4);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 32; ++x) {
-                unsigned char* p = &px[(static_cast<size_t>(y) * 32 + x) * 4];
-                p[0] = x < 16 ? 255 : 0;
-                p[2] = x < 16 ? 0 : 255;
-                p[3] = 255;
-            }
-        auto* image = new Image();
-        image->initWithRawData(px.data(), static_cast<ptrdiff_t>(px.size()), 32, 8, 8, false);
-        auto* texture = new Texture2D();
-        texture->initWithImage(image);
-        image->release();
-        auto* frame = SpriteFrame::createWithTexture(texture, Rect(0, 0, 32, 8));
-        texture->release();
-        SpriteFrameCache::getInstance()->addSpriteFrame(frame, "halves.png");
-        return frame;
-    }
-};
-
-TEST_F(ShapeDisplay, ColouredShapesAndAProjectiveTrapezoid) {
-    halvesFrame();
+TEST_F(UIDisplay, ShapeSpritesColouredAndAProjectiveTrapezoid) {
+    makeFrame("halves.png", 32, 8, halves);
     Node* root = Node::create();
     root->addChild(LayerColor::create(kBackground, W, H), -1);
     auto* rect = ShapeSpriteRect::create();
