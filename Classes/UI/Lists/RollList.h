@@ -1,0 +1,75 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "Fling.h"
+#include "ui/UIWidget.h"
+
+namespace cocos2d {
+class EventListenerMouse;
+}
+
+// The recycling list of the long lists: only the rows in the view plus a
+// margin exist as visible widgets; rows leaving that band go to a pool and
+// the factory refills them for new data indices. When the items do not all
+// fit, indices wrap around and the list scrolls endlessly; when they fit,
+// the rows stand still. Rows have anchor (0, 1) and carry their index as tag.
+class RollList : public cocos2d::ui::Widget {
+public:
+    using Row = cocos2d::ui::Widget;
+
+    static RollList* create();
+    ~RollList() override;
+    bool init() override;
+
+    void setItemCount(int count, int start);
+    void setPreloadMargin(float factor);
+    void setSlope(const cocos2d::Vec2& slope);
+    void refreshItems();
+    Row* getVisibleItem(int n) const;
+
+    void update(float seconds) override;
+    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchCancelled(cocos2d::Touch* touch, cocos2d::Event* event) override {}
+    void interceptTouchEvent(TouchEventType event, cocos2d::ui::Widget* sender, cocos2d::Touch* touch) override;
+    void onMouseScroll(cocos2d::Event* event);
+
+    bool isWrapping() const { return _wrapping; }
+    int getFirstIndex() const { return _firstIndex; }
+    size_t getRowCount() const { return _rows.size(); }
+    size_t getPoolSize() const { return _pool.size(); }
+
+    std::function<void(int, Row*, cocos2d::Vec2&)> _onItemClick;
+    std::function<Row*(int, Row*)> _itemFactory;
+    bool _locked = false;
+
+    static constexpr float kClickSlop = 10.0f;
+    static constexpr float kWheelStep = 3.0f;
+
+private:
+    void layout(int start);
+    Row* obtainItem(int index);
+    void toPool(Row* row);
+    void beginTouch(const cocos2d::Vec2& point);
+    void moveTouch(const cocos2d::Vec2& point);
+    void finishTouch(const cocos2d::Vec2& point);
+    static float top(const Row* row) { return row->getPositionY(); }
+    static float height(const Row* row) { return row->getContentSize().height; }
+
+    std::vector<Row*> _pool;
+    std::deque<Row*> _rows;
+    int _itemCount = 0;
+    int _firstIndex = 0;
+    bool _wrapping = true;
+    float _margin = 0.0f;
+    float _pendingDelta = 0.0f;
+    float _moveDelta = 0.0f;
+    cocos2d::Vec2 _lastPoint;
+    cocos2d::Vec2 _startPoint;
+    cocos2d::Vec2 _slope{0.0f, 1.0f};
+    Fling _fling;
+    cocos2d::EventListenerMouse* _mouseListener = nullptr;
+};
