@@ -12,7 +12,10 @@
 #include "Animation/AnimationGroup.h"
 #include "Lists/ListSprite.h"
 #include "Response/ResponseGroup.h"
+#include "Response/ResponseTooltip.h"
 #include "Util/UIUtilNumbers.h"
+#include "Text/SharpText.h"
+#include "Util/UIUtilText.h"
 #include "Widgets/NumberSprite.h"
 #include "Widgets/ProgressBar.h"
 #include "Widgets/Scale3Sprite.h"
@@ -97,6 +100,21 @@ Node* createSprite(UISNode* node) {
     return sprite;
 }
 
+Node* createLabel(UISNode* node) {
+    UISParam* length = node->getParam(kParamLength);
+    SharpText* label = UIUtil::createText(length ? std::trunc(length->_floatValue) : 20.0f);
+    UISParam* second = node->getParam(kParamSize + 1);
+    int limit = second && second->_point.x > 0 ? static_cast<int>(second->_point.x) : 0;
+    if (second && second->_point.y > 0) label->setTextAreaSize(Size(second->_point.y, 0));
+    if (UISParam* text = node->getParam(kParamText)) label->setString(text->_text, limit);
+    label->setCascadeOpacityEnabled(true);
+    if (UISParam* align = node->getParam(kParamAlign)) {
+        if (align->_intValue == 1) label->setTextHorizontalAlignment(TextHAlignment::CENTER);
+        if (align->_intValue == 2) label->setTextHorizontalAlignment(TextHAlignment::RIGHT);
+    }
+    return label;
+}
+
 Node* createColorLayer(UISNode* node) {
     if (!node->getParam(kParamColor)) return nullptr;
     LayerColor* layer = LayerColor::create(Color4B(255, 255, 255, 255), 1, 1);
@@ -177,6 +195,7 @@ Node* createNode(UISNode* node) {
     Node* widget = nullptr;
     switch (kind) {
         case kKindSprite: widget = createSprite(node); break;
+    case kKindLabel: widget = createLabel(node); break;
         case kKindColorLayer: widget = createColorLayer(node); break;
         case kKindScale3: widget = createScale3(node); break;
         case kKindScale9: widget = createScale9(node); break;
