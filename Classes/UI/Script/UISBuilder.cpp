@@ -10,6 +10,7 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "Animation/AnimationGroup.h"
+#include "Images/AsyncImage.h"
 #include "Lists/ListSprite.h"
 #include "Response/ResponseGroup.h"
 #include "Response/ResponseTooltip.h"
@@ -155,6 +156,15 @@ Node* createScale9(UISNode* node) {
     return sprite;
 }
 
+Node* createAsyncImage(UISNode* node) {
+    AsyncImage* image = AsyncImage::create();
+    if (UISParam* file = node->getParam(kParamImage)) image->_defaultImage = file->_text;
+    if (UISParam* box = node->getParam(kParamSize)) image->_maxSize = Size(box->_point.x, box->_point.y);
+    if (UISParam* fit = node->getParam(kParamSize + 1)) image->_fitSize = Size(fit->_point.x, fit->_point.y);
+    image->load("");
+    return image;
+}
+
 Node* createList(UISNode* node) {
     UISParam* size = node->getParam(kParamSize);
     if (!size) return nullptr;
@@ -195,11 +205,12 @@ Node* createNode(UISNode* node) {
     Node* widget = nullptr;
     switch (kind) {
         case kKindSprite: widget = createSprite(node); break;
-    case kKindLabel: widget = createLabel(node); break;
+        case kKindLabel: widget = createLabel(node); break;
         case kKindColorLayer: widget = createColorLayer(node); break;
         case kKindScale3: widget = createScale3(node); break;
         case kKindScale9: widget = createScale9(node); break;
         case kKindList: widget = createList(node); break;
+        case kKindAsyncImage: widget = createAsyncImage(node); break;
         case kKindClipping: widget = createClipping(node); break;
         case kKindNumber: return createNumberSprite(node);
         default: return nullptr;

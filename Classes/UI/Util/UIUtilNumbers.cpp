@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "Util.h"
 
@@ -43,6 +44,26 @@ double valueOfPercent(double percent, double low, double high) { return percent 
 
 float getCoverScale(const cocos2d::Size& content, const cocos2d::Size& target) {
     return std::max(target.height / content.height, target.width / content.width);
+}
+
+void fitImageToBox(cocos2d::Sprite* sprite, float width, float height) {
+    cocos2d::Size content = sprite->getContentSize();
+    if (content.width <= 0 || content.height <= 0) return;
+    float sx = width / content.width, sy = height / content.height;
+    cocos2d::Rect rect = sprite->getTextureRect();
+    if (sx > sy) {
+        float shown = height / sx;
+        rect.origin.y += (content.height - shown) / 2;
+        rect.size.height = shown;
+        sprite->setTextureRect(rect);
+        sprite->setScale(sx);
+    } else {
+        float shown = width / sy;
+        rect.origin.x += (content.width - shown) / 2;
+        rect.size.width = shown;
+        sprite->setTextureRect(rect);
+        sprite->setScale(sy);
+    }
 }
 
 void loadFrames(std::vector<cocos2d::SpriteFrame*>& frames, const std::string& prefix, int count) {

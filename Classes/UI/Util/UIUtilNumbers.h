@@ -6,6 +6,7 @@
 #include "math/Size.h"
 
 namespace cocos2d {
+class Sprite;
 class SpriteFrame;
 }
 
@@ -22,6 +23,9 @@ cocos2d::Color4B parseColor4B(const std::string& text);
 double percentOf(double value, double low, double high);
 double valueOfPercent(double percent, double low, double high);
 float getCoverScale(const cocos2d::Size& content, const cocos2d::Size& target);
+
+// Makes the sprite cover the box, cropping its texture rectangle around the centre.
+void fitImageToBox(cocos2d::Sprite* sprite, float width, float height);
 
 // Appends the frames "prefix-0.png" .. "prefix-(count-1).png" from the frame cache (null when missing).
 void loadFrames(std::vector<cocos2d::SpriteFrame*>& frames, const std::string& prefix, int count);
