@@ -108,7 +108,10 @@ const format = (ms) => (ms >= 1 ? ms.toFixed(2) : ms.toFixed(4)).padStart(9);
 const ratio = (peer, own) => (peer / own).toFixed(1).padStart(7) + "x";
 console.log(["file".padEnd(26), "peer".padEnd(15), "bytes".padStart(8), "header ms", "peer ms  ", " ratio  ",
   "full ms  ", "peer ms  ", " ratio"].join(" "));
-const worst = {};
+// The lowest ratios of each peer, apart for the small fixtures (where opening
+// and reading the file, the same on both sides, is most of the time) and the
+// generated charts (where the parsing is).
+const worst = { fixtures: {}, generated: {} };
 for (const file of files) {
   const own = ours.get(file);
   const extension = path.extname(file);
@@ -132,11 +135,14 @@ for (const file of files) {
     continue;
   }
   console.log(`${name} ${peer.name.padEnd(15)} ${bytes} ${format(own.header_ms)} ${format(peerHeader)} ${ratio(peerHeader, own.header_ms)} ${format(own.full_ms)} ${format(peerFull)} ${ratio(peerFull, own.full_ms)}`);
-  const entry = (worst[peer.name] ??= { header: Infinity, full: Infinity });
+  const group = worst[fixtures.includes(file) ? "fixtures" : "generated"];
+  const entry = (group[peer.name] ??= { header: Infinity, full: Infinity });
   entry.header = Math.min(entry.header, peerHeader / own.header_ms);
   entry.full = Math.min(entry.full, peerFull / own.full_ms);
 }
-console.log("\nlowest ratio per peer (header, full):");
-for (const [name, entry] of Object.entries(worst))
-  console.log(`  ${name.padEnd(15)} ${entry.header.toFixed(1)}x ${entry.full.toFixed(1)}x`);
+for (const [group, peersOfGroup] of Object.entries(worst)) {
+  console.log(`\nlowest ratio per peer on the ${group} (header, full):`);
+  for (const [name, entry] of Object.entries(peersOfGroup))
+    console.log(`  ${name.padEnd(15)} ${entry.header.toFixed(1)}x ${entry.full.toFixed(1)}x`);
+}
 fs.rmSync(generatedFolder, { recursive: true, force: true });

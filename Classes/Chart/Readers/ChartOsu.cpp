@@ -118,6 +118,7 @@ int ChartOsu::read(std::string_view text, bool headerOnly) {
     _sliderTickRate = 1.0f;
 
     ParserOSU parser;
+    parser.placeOnGrid = !headerOnly;
     uint32_t noteCount = 0;
     bool stop = false;
     try {
@@ -241,7 +242,7 @@ int ChartOsu::read(std::string_view text, bool headerOnly) {
                             break;  // a slider that never ends in a 32-bit time is dropped
                         slider->end.time = static_cast<int32_t>(end);
                         parser.lastNoteTime = std::max<double>(parser.lastNoteTime, end);
-                        parser.timeToBeat(end, slider->end);
+                        if (parser.placeOnGrid) parser.timeToBeat(end, slider->end);
                         if (parser.modeMask == ChartMode::OsuMania) {
                             auto* hold = new HitObjectMania;
                             hold->flags = NoteFlag::Hold;

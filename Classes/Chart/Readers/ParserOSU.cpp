@@ -331,11 +331,13 @@ HitObject* ParserOSU::parseHitObject(std::string_view line) {
         note->end.time = note->start.time;
     }
     if (note->end.time == 0) note->end.time = note->start.time;
-    timeToBeat(note->start.time, note->start);
-    if (hold || spinner)
-        timeToBeat(note->end.time, note->end);
-    else
-        copyNotePosition(note->start, note->end);
+    if (placeOnGrid) {
+        timeToBeat(note->start.time, note->start);
+        if (hold || spinner)
+            timeToBeat(note->end.time, note->end);
+        else
+            copyNotePosition(note->start, note->end);
+    }
     firstNoteTime = std::min<double>(firstNoteTime, note->start.time);
     lastNoteTime = std::max<double>(lastNoteTime, note->end.time);
     return note.release();

@@ -14,6 +14,9 @@ class ParserOSU : public Parser {
 public:
     int32_t modeMask = 0;     // 1 mania, 2 catch, 4 taiko, 8 standard
     int32_t columnCount = 0;  // mania columns
+    // Whether notes get their measure and beat positions; a header load
+    // needs their times only.
+    bool placeOnGrid = true;
 
     ParserOSU() = default;
     ParserOSU(const ParserOSU&) = delete;

@@ -98,14 +98,6 @@ std::vector<std::string_view> splitNonEmpty(std::string_view text, std::string_v
     return pieces;
 }
 
-bool fitsInt32(double value) { return std::isfinite(value) && value > -2147483649.0 && value < 2147483648.0; }
-
-int32_t clampToInt32(double value) {
-    if (std::isnan(value)) return 0;
-    if (!fitsInt32(value)) return value > 0 ? INT32_MAX : INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 namespace {
 
 template<class Map> std::string mapBytes(std::string_view text, Map map) {

@@ -40,9 +40,13 @@ template<class Visit> void forEachPiece(std::string_view text, std::string_view 
 }
 
 // True when the double is finite and its truncation fits a signed 32-bit int.
-bool fitsInt32(double value);
+inline bool fitsInt32(double value) { return value > -2147483649.0 && value < 2147483648.0; }
 // The truncated value clamped to the 32-bit range; NaN gives 0.
-int32_t clampToInt32(double value);
+inline int32_t clampToInt32(double value) {
+    if (value != value) return 0;  // NaN
+    if (!fitsInt32(value)) return value > 0 ? INT32_MAX : INT32_MIN;
+    return static_cast<int32_t>(value);
+}
 
 std::string toLower(std::string_view text);
 std::string toUpper(std::string_view text);
