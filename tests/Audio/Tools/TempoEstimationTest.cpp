@@ -78,6 +78,15 @@ TEST_F(TempoEstimation, SpikesEveryHalfSecondAre120Bpm) {
     EXPECT_EQ(progress, (std::vector<double>{0.75, 0.8, 0.85, 1.0}));
 }
 
+// Past about 11.6 minutes only the first 699050 ms are correlated, so the
+// transform stays within its 2^20-point tables.
+TEST_F(TempoEstimation, LongSongsAreCutToFitTheTransform) {
+    AutoTimingResult result;
+    ProgressReporter reporter(nullptr);
+    EXPECT_EQ(AutoTiming::estimateTempo(spikes(1200000, 600, 50), reporter, result), kTempoGood);
+    EXPECT_NEAR(result.rawBpm, 100, 1e-6);
+}
+
 TEST_F(TempoEstimation, FlatEnvelopeHasNoTempo) {
     AutoTimingResult result;
     ProgressReporter reporter(nullptr);
