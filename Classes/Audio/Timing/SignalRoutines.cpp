@@ -25,31 +25,21 @@ std::vector<int32_t>& bitReversal() {
     return table;
 }
 
-int32_t bitsOf(float v) {
-    int32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
 float floatOf(uint32_t bits) {
     float v;
     std::memcpy(&v, &bits, sizeof v);
     return v;
 }
 
-// Switches flush-to-zero on for its lifetime and restores the previous state.
-class FlushToZero {
-public:
-#if defined(__SSE__)
-    FlushToZero() : _saved(_mm_getcsr()) { _mm_setcsr(_saved | _MM_FLUSH_ZERO_ON); }
-    ~FlushToZero() { _mm_setcsr(_saved); }
-
-private:
-    unsigned _saved;
-#endif
-};
-
 }  // namespace
+
+#if defined(__SSE__)
+FlushToZero::FlushToZero() : _saved(_mm_getcsr()) { _mm_setcsr(_saved | _MM_FLUSH_ZERO_ON); }
+FlushToZero::~FlushToZero() { _mm_setcsr(_saved); }
+#else
+FlushToZero::FlushToZero() = default;
+FlushToZero::~FlushToZero() = default;
+#endif
 
 void fftInit() {
     std::vector<Complex>& w = twiddles();
@@ -151,39 +141,35 @@ void biquadCascade(int count, const FilterSection* sections, std::vector<float>&
     for (; s < count; ++s) runSections<1>(sections + s, y.data(), y.size());
 }
 
-float approxMedian(const std::vector<float>& x, int precision) {
-    const int shift = 23 + precision;
-    const uint64_t half = uint64_t(1) << (shift - 1);
-    std::vector<uint64_t> bins((size_t(1) << (8 - precision)) + 1, 0);
-    for (float value : x) {
-        int32_t v = bitsOf(value);
-        uint64_t bin = (static_cast<uint64_t>(v < 0 ? 0 : v) + half) >> shift;
-        ++bins[bin];
-    }
-    const uint64_t target = x.size() / 2;
+MedianHistogram::MedianHistogram(int precision)
+    : _shift(23 + precision), _half(uint64_t(1) << (22 + precision)), _bins((size_t(1) << (8 - precision)) + 1, 0) {}
+
+float MedianHistogram::median() const {
+    const uint64_t target = _count / 2;
     uint64_t running = 0;
     size_t i = 0;
-    for (; i < bins.size(); ++i) {
-        running += bins[i];
+    for (; i < _bins.size(); ++i) {
+        running += _bins[i];
         if (running >= target) break;
     }
-    return floatOf(static_cast<uint32_t>(i << shift));
+    return floatOf(static_cast<uint32_t>(i << _shift));
+}
+
+float approxMedian(const std::vector<float>& x, int precision) {
+    MedianHistogram histogram(precision);
+    for (float value : x) histogram.add(value);
+    return histogram.median();
 }
 
 void addLogCompressed(const std::vector<float>& x, std::vector<float>& acc, size_t advance, float scale,
                       double weight) {
     const size_t n = x.size();
-    if (advance >= n || n < advance + 8) return;
-    // ln 2 / 2^23: one unit of the float's bit pattern above 1.0f, in natural-log units.
-    const float factor = static_cast<float>(weight * 8.262958e-8);
-    const size_t end = 4 * (n / 4) - advance;
+    if (!logCompressedFits(n, advance)) return;
+    const float factor = logFactor(weight);
+    const size_t end = logCompressedEnd(n, advance);
     const float* in = x.data() + advance;
     float* out = acc.data();
-    for (size_t i = 0; i < end; ++i) {
-        float v = in[i] * scale + 1.0f;
-        int64_t units = static_cast<int64_t>(bitsOf(v)) - 0x3F800000;
-        out[i] += static_cast<float>(units) * factor;
-    }
+    for (size_t i = 0; i < end; ++i) out[i] += logCompressed(in[i], scale, factor);
 }
 
 std::vector<float> resampleToMs(const std::vector<float>& x, double step) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <complex>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "FilterSections.h"
@@ -35,6 +37,43 @@ std::vector<float> autocorrelate(const float* x, size_t n, size_t lags);
 // vector from a zero state, in single precision with denormals flushed to zero.
 void biquadCascade(int count, const FilterSection* sections, std::vector<float>& y);
 
+// Switches flush-to-zero on (denormal results become 0) for its lifetime and
+// restores the previous floating-point control state.
+class FlushToZero {
+public:
+    FlushToZero();
+    ~FlushToZero();
+    FlushToZero(const FlushToZero&) = delete;
+    FlushToZero& operator=(const FlushToZero&) = delete;
+
+private:
+    [[maybe_unused]] unsigned _saved = 0;
+};
+
+inline int32_t bitsOf(float v) {
+    int32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// The histogram behind approxMedian, filled one value at a time.
+class MedianHistogram {
+public:
+    explicit MedianHistogram(int precision);
+    void add(float value) {
+        int32_t v = bitsOf(value);
+        ++_bins[(static_cast<uint64_t>(v < 0 ? 0 : v) + _half) >> _shift];
+        ++_count;
+    }
+    float median() const;
+
+private:
+    int _shift;
+    uint64_t _half;
+    uint64_t _count = 0;
+    std::vector<uint64_t> _bins;
+};
+
 // A median from a histogram of float bit patterns: values are binned by their
 // exponent and −precision leading mantissa bits (rounded); negative values count
 // as 0. The result is the lower edge of the bin where half the values are reached.
@@ -43,6 +82,19 @@ float approxMedian(const std::vector<float>& x, int precision);
 // acc[i] += weight · ln(1 + scale · x[i + advance]) for i = 0 … 4·⌊n/4⌋ − advance − 1,
 // the logarithm read from the float's exponent and mantissa bits.
 void addLogCompressed(const std::vector<float>& x, std::vector<float>& acc, size_t advance, float scale, double weight);
+
+// The pieces of addLogCompressed. The weight times ln 2 / 2^23 (one unit of the
+// float's bit pattern above 1.0f, in natural-log units), in single precision:
+inline float logFactor(double weight) { return static_cast<float>(weight * 8.262958e-8); }
+// whether anything is added, and how many accumulator values receive a term:
+inline bool logCompressedFits(size_t n, size_t advance) { return advance < n && n >= advance + 8; }
+inline size_t logCompressedEnd(size_t n, size_t advance) { return 4 * (n / 4) - advance; }
+// the term of one value.
+inline float logCompressed(float x, float scale, float factor) {
+    float v = x * scale + 1.0f;
+    int64_t units = static_cast<int64_t>(bitsOf(v)) - 0x3F800000;
+    return static_cast<float>(units) * factor;
+}
 
 // ⌈n × step⌉ values, value j being x[lrint(j / step)] (0 past the end).
 std::vector<float> resampleToMs(const std::vector<float>& x, double step);
