@@ -42,8 +42,11 @@ void BM_OnsetEnvelope(benchmark::State& state) {
     song.seconds = 180;
     const std::vector<float> mono = song.mono();
     for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<float> samples = mono;  // the envelope works in place of its samples
+        state.ResumeTiming();
         ProgressReporter reporter(nullptr);
-        benchmark::DoNotOptimize(AutoTiming::onsetEnvelope(mono, 44100, reporter));
+        benchmark::DoNotOptimize(AutoTiming::onsetEnvelope(std::move(samples), 44100, reporter));
     }
 }
 BENCHMARK(BM_OnsetEnvelope)->Unit(benchmark::kMillisecond);

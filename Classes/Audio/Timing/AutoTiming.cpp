@@ -94,9 +94,8 @@ AutoTimingResult AutoTiming::detect(const std::string& path, ProgressReporter& r
     std::vector<float> envelope;
     {
         ProgressReporter step = reporter.subRange(0.75);
-        envelope = onsetEnvelope(mono, rate, step);
+        envelope = onsetEnvelope(std::move(mono), rate, step);
     }
-    mono = {};
 
     AutoTimingResult result;
     int quality;

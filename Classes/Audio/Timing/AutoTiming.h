@@ -54,8 +54,7 @@ public:
     // The onset envelope, one value per millisecond. Throws std::invalid_argument
     // "Unsupported sample rate" for rates other than 32000, 44100 and 48000, and
     // "Audio too short" for fewer samples than the envelope's filters need.
-    static std::vector<float> onsetEnvelope(const std::vector<float>& samples, unsigned rate,
-                                            ProgressReporter& reporter);
+    static std::vector<float> onsetEnvelope(std::vector<float> samples, unsigned rate, ProgressReporter& reporter);
     // Fills rawBpm, bpmError, ratioAbove and ratioBelow; returns a TempoQuality.
     static int estimateTempo(const std::vector<float>& envelope, ProgressReporter& reporter, AutoTimingResult& out);
     // Rounds a tempo to the coarsest simple fraction its error allows.
