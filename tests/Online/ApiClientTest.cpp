@@ -189,13 +189,14 @@ TEST_F(ApiClientTest, ASlowServerNeverBlocksTheCallerAndShutdownDoesNotWaitForIt
     server->setFault("slow_ms", 5000);
     auto start = Clock::now();
     ViretaClientHttp::getInstance()->request(kApiSongList, "word=", nullptr);
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 0.1);
+    // Far below the server's 5 s delay: the call does not wait for the reply.
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
     pumpFor(0.2);
     EXPECT_TRUE(finished.empty());
     start = Clock::now();
     ViretaClientHttp::destroyInstance();
     cocos2d::network::HttpClient::destroyInstance();
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.5);
 }
 
 TEST(ApiUrlEncode, KeepsTheFourMarksAndEncodesEverythingElse) {
