@@ -30,18 +30,18 @@ std::string joinEntries(const std::vector<std::string>& entries) {
 }  // namespace
 
 void ChartManagerImpl::setCollection(const std::string& name) {
-    if (name == collection_) return;
-    collection_ = name;
-    list_.clear();
-    dirty_ = true;
+    if (name == _collection) return;
+    _collection = name;
+    _list.clear();
+    _dirty = true;
     updateList();
 }
 
 void ChartManagerImpl::deleteCollection(const std::string& name) {
-    if (name == collection_) {
-        collection_.clear();
-        list_.clear();
-        dirty_ = true;
+    if (name == _collection) {
+        _collection.clear();
+        _list.clear();
+        _dirty = true;
         updateList();
     }
     if (UnqDB* store = DBManager::getInstance()->getStore(DBManager::Collection)) store->remove(collectionKey(name));

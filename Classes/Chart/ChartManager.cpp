@@ -108,7 +108,7 @@ void ChartManagerImpl::setScanPoster(ScanPoster poster) {
 
 ChartManager::ChartManager() {
     ChartManagerImpl::libraryMutex().lock();
-    impl_ = ChartManagerImpl::getInstance();
+    _impl = ChartManagerImpl::getInstance();
 }
 
 ChartManager::~ChartManager() { ChartManagerImpl::libraryMutex().unlock(); }
@@ -125,7 +125,7 @@ ChartManagerImpl::ChartManagerImpl() {
         set->loadRecordFrom(data, static_cast<size_t>(length));
         uint64_t key = Util::bkdrHash(set->record.path());
         if (key != 0 && isFolder(set->record.path())) {
-            if (!sets_.emplace(key, set).second) delete set;
+            if (!_sets.emplace(key, set).second) delete set;
         } else {
             Logger::getInstance()->log("CM", "Bad meta %s", set->record.path().c_str());
             delete set;
@@ -137,15 +137,15 @@ ChartManagerImpl::ChartManagerImpl() {
 }
 
 ChartManagerImpl::~ChartManagerImpl() {
-    for (auto& entry : sets_) delete entry.second;
+    for (auto& entry : _sets) delete entry.second;
 }
 
 void ChartManagerImpl::addFolder(const std::string& path) {
-    if (std::find(folders_.begin(), folders_.end(), path) == folders_.end()) folders_.push_back(path);
+    if (std::find(_folders.begin(), _folders.end(), path) == _folders.end()) _folders.push_back(path);
 }
 
 void ChartManagerImpl::scan(bool force) {
-    busy_ = true;
+    _busy = true;
     auto task = [this] { runScan(); };
     int result = scanPoster ? scanPoster(task)
                             : ThreadingUtil::getInstance()->post([task](void*) { task(); }, nullptr,
@@ -153,7 +153,7 @@ void ChartManagerImpl::scan(bool force) {
     if (result != 0) {
         // Nothing will run: the screens waiting for the scan must hear of it.
         Logger::getInstance()->error("CM", "scan not queued %d", result);
-        busy_ = false;
+        _busy = false;
         Notification::postNotificationInMain(kNotifyLibraryChanged, 1, nullptr);
     }
 }
@@ -162,7 +162,7 @@ void ChartManagerImpl::runScan() {
     std::vector<std::string> folders;
     {
         std::lock_guard<std::recursive_mutex> lock(libraryMutex());
-        folders = folders_;
+        folders = _folders;
     }
     std::set<uint64_t> seen;
     for (const std::string& folder : folders) walkFolder(folder, true, &seen);
@@ -171,7 +171,7 @@ void ChartManagerImpl::runScan() {
         std::lock_guard<std::recursive_mutex> lock(libraryMutex());
         updateList();
     }
-    busy_ = false;
+    _busy = false;
     Notification::postNotificationInMain(kNotifyLibraryChanged, 1, nullptr);
 }
 
@@ -222,8 +222,8 @@ void ChartManagerImpl::walkFolder(const std::string& folder, bool besideFile, st
         bool known = false;
         {
             std::lock_guard<std::recursive_mutex> lock(libraryMutex());
-            auto found = sets_.find(Util::bkdrHash(path));
-            known = found != sets_.end();
+            auto found = _sets.find(Util::bkdrHash(path));
+            known = found != _sets.end();
             if (known && changedSinceScan(changed, found->second->record))
                 rescanSet(found->second, false);  // charts older than the set's last scan come from the store
         }
@@ -243,7 +243,7 @@ void ChartManagerImpl::rescanSet(ChartSet* set, bool force) {
     setScanTime(set->record, started);
     set->markDirty();
     set->save();
-    dirty_ = true;
+    _dirty = true;
 }
 
 void ChartManagerImpl::dropVanishedSets(const std::vector<std::string>& folders, const std::set<uint64_t>& seen) {
@@ -251,7 +251,7 @@ void ChartManagerImpl::dropVanishedSets(const std::vector<std::string>& folders,
     for (const std::string& folder : folders) walked.insert(Util::normalizePath(folder, true));
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
     UnqDB* store = DBManager::getInstance()->getStore(DBManager::Song);
-    for (auto it = sets_.begin(); it != sets_.end();) {
+    for (auto it = _sets.begin(); it != _sets.end();) {
         const std::string& path = it->second->record.path();
         bool inWalkedFolder = walked.count(FileSystemUtil::getParentDirectory(path)) != 0;
         if (seen.count(it->first) != 0 || !inWalkedFolder || isFolder(path)) {
@@ -259,27 +259,27 @@ void ChartManagerImpl::dropVanishedSets(const std::vector<std::string>& folders,
             continue;
         }
         Logger::getInstance()->log("CM", "Bad meta %s", path.c_str());
-        list_.erase(std::remove(list_.begin(), list_.end(), it->second), list_.end());
+        _list.erase(std::remove(_list.begin(), _list.end(), it->second), _list.end());
         delete it->second;
         if (store) store->remove(std::to_string(it->first));
-        it = sets_.erase(it);
-        dirty_ = true;
+        it = _sets.erase(it);
+        _dirty = true;
     }
 }
 
 void ChartManagerImpl::insertSet(uint64_t key, ChartSet* set) {
-    sets_[key] = set;
+    _sets[key] = set;
     set->markDirty();
     set->save();
-    dirty_ = true;
+    _dirty = true;
 }
 
 ChartSet* ChartManagerImpl::addSet(const std::string& path) {
     uint64_t key = Util::bkdrHash(path);
     {
         std::lock_guard<std::recursive_mutex> lock(libraryMutex());
-        auto found = sets_.find(key);
-        if (found != sets_.end()) return found->second;
+        auto found = _sets.find(key);
+        if (found != _sets.end()) return found->second;
     }
     // The new folder is read outside the lock; only the map change takes it.
     auto* set = new ChartSet();
@@ -292,8 +292,8 @@ ChartSet* ChartManagerImpl::addSet(const std::string& path) {
         set->record.set_artist("Unknown");
     }
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
-    auto found = sets_.find(key);
-    if (found != sets_.end()) {
+    auto found = _sets.find(key);
+    if (found != _sets.end()) {
         delete set;
         return found->second;
     }
@@ -304,8 +304,8 @@ ChartSet* ChartManagerImpl::addSet(const std::string& path) {
 ChartSet* ChartManagerImpl::reloadFolder(const std::string& path) {
     std::string folder = Util::normalizePath(path, true);
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
-    auto found = sets_.find(Util::bkdrHash(folder));
-    if (found == sets_.end()) return addSet(folder);
+    auto found = _sets.find(Util::bkdrHash(folder));
+    if (found == _sets.end()) return addSet(folder);
     rescanSet(found->second, true);
     return found->second;
 }
@@ -346,16 +346,16 @@ bool ChartManagerImpl::removeSet(ChartSet* set) { return set && removeSetByPath(
 bool ChartManagerImpl::removeSetByPath(const std::string& folder) {
     std::string path = folder;  // the text may belong to the set deleted below
     std::lock_guard<std::recursive_mutex> lock(libraryMutex());
-    auto found = sets_.find(Util::bkdrHash(path));
-    if (found == sets_.end()) return false;
+    auto found = _sets.find(Util::bkdrHash(path));
+    if (found == _sets.end()) return false;
     ChartSet* set = found->second;
     set->deleteSet();
-    sets_.erase(found);
-    list_.erase(std::remove(list_.begin(), list_.end(), set), list_.end());
+    _sets.erase(found);
+    _list.erase(std::remove(_list.begin(), _list.end(), set), _list.end());
     delete set;
     // The set's destructor may store its record once more.
     if (UnqDB* store = DBManager::getInstance()->getStore(DBManager::Song)) store->remove(recordKeyOf(path));
-    dirty_ = true;
+    _dirty = true;
     updateList();
     Notification::postNotificationInMain(kNotifyLibraryChanged, 1, nullptr);
     return true;
@@ -366,19 +366,19 @@ bool ChartManagerImpl::deleteChart(VtChart* chart) {
 }
 
 VtChart* ChartManagerImpl::createChart(ChartSet* set, VtChart* source, const std::string& fileName, uint32_t modeMask) {
-    if (!set || sets_.count(Util::bkdrHash(set->record.path())) == 0) return nullptr;
+    if (!set || _sets.count(Util::bkdrHash(set->record.path())) == 0) return nullptr;
     return set->createChart(source, fileName, modeMask);
 }
 
-ChartSet* ChartManagerImpl::getListItem(size_t index) const { return index < list_.size() ? list_[index] : nullptr; }
+ChartSet* ChartManagerImpl::getListItem(size_t index) const { return index < _list.size() ? _list[index] : nullptr; }
 
 ChartSet* ChartManagerImpl::findSet(const std::string& path) const {
-    auto found = sets_.find(Util::bkdrHash(Util::normalizePath(path, true)));
-    return found == sets_.end() ? nullptr : found->second;
+    auto found = _sets.find(Util::bkdrHash(Util::normalizePath(path, true)));
+    return found == _sets.end() ? nullptr : found->second;
 }
 
 ChartSet* ChartManagerImpl::findSetBySid(uint32_t sid) const {
-    for (const auto& entry : sets_) {
+    for (const auto& entry : _sets) {
         if (entry.second->record.sid() == sid) return entry.second;
     }
     return nullptr;
@@ -392,7 +392,7 @@ VtChart* ChartManagerImpl::findChart(uint32_t sid, uint32_t cid) {
 }
 
 VtChart* ChartManagerImpl::findChartByHash(const std::string& hash) {
-    for (auto& entry : sets_) {
+    for (auto& entry : _sets) {
         entry.second->scan(false);
         for (VtChart* chart : entry.second->getCharts()) {
             if (chart->record.hash() == hash) return chart;
@@ -402,35 +402,35 @@ VtChart* ChartManagerImpl::findChartByHash(const std::string& hash) {
 }
 
 void ChartManagerImpl::updateList() {
-    if (!dirty_) return;
-    list_.clear();
-    for (const auto& entry : sets_) {
+    if (!_dirty) return;
+    _list.clear();
+    for (const auto& entry : _sets) {
         ChartSet* set = entry.second;
-        if (modeFilter_ != 0 && (set->record.mode() & modeFilter_) == 0) continue;
-        if (!search_.empty() && !set->matches(search_)) continue;
-        list_.push_back(set);
+        if (_modeFilter != 0 && (set->record.mode() & _modeFilter) == 0) continue;
+        if (!_search.empty() && !set->matches(_search)) continue;
+        _list.push_back(set);
     }
-    uint32_t mode = sortMode_;
-    std::sort(list_.begin(), list_.end(),
+    uint32_t mode = _sortMode;
+    std::sort(_list.begin(), _list.end(),
               [mode](const ChartSet* a, const ChartSet* b) { return lessBySortMode(mode, a, b); });
-    dirty_ = false;
+    _dirty = false;
 }
 
 void ChartManagerImpl::setSortMode(uint32_t mode) {
-    sortMode_ = mode;
-    dirty_ = true;
+    _sortMode = mode;
+    _dirty = true;
 }
 
 void ChartManagerImpl::setSearch(const std::string& text) {
-    search_ = text;
-    dirty_ = true;
+    _search = text;
+    _dirty = true;
 }
 
 void ChartManagerImpl::setModeFilter(uint32_t mask) {
-    modeFilter_ = mask;
-    dirty_ = true;
+    _modeFilter = mask;
+    _dirty = true;
 }
 
 void ChartManagerImpl::saveAll() {
-    for (auto& entry : sets_) entry.second->saveAll();
+    for (auto& entry : _sets) entry.second->saveAll();
 }

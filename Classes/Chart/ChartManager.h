@@ -29,7 +29,7 @@ public:
     static void setScanPoster(ScanPoster poster);
 
     void addFolder(const std::string& path);
-    const std::vector<std::string>& getFolders() const { return folders_; }
+    const std::vector<std::string>& getFolders() const { return _folders; }
     // Queues a scan of every library folder; busy until it has run, then
     // notification 17 (code 1) is posted on the main thread.
     void scan(bool force);
@@ -45,8 +45,8 @@ public:
     VtChart* createChart(ChartSet* set, VtChart* source, const std::string& fileName, uint32_t modeMask);
 
     ChartSet* getListItem(size_t index) const;
-    size_t getListSize() const { return list_.size(); }
-    size_t getSetCount() const { return sets_.size(); }
+    size_t getListSize() const { return _list.size(); }
+    size_t getSetCount() const { return _sets.size(); }
     ChartSet* findSet(const std::string& path) const;
     ChartSet* findSetBySid(uint32_t sid) const;
     VtChart* findChart(uint32_t sid, uint32_t cid);
@@ -56,15 +56,15 @@ public:
     void setSortMode(uint32_t mode);
     void setSearch(const std::string& text);
     void setModeFilter(uint32_t mask);
-    uint32_t getSortMode() const { return sortMode_; }
+    uint32_t getSortMode() const { return _sortMode; }
     void saveAll();
-    bool isBusy() const { return busy_; }
+    bool isBusy() const { return _busy; }
 
     void setCollection(const std::string& name);
     void deleteCollection(const std::string& name);
     void addToCollection(const std::string& name, ChartSet* set);
     void removeFromCollection(const std::string& name, ChartSet* set);
-    const std::string& getCollection() const { return collection_; }
+    const std::string& getCollection() const { return _collection; }
 
 private:
     friend class InstanceSlot<ChartManagerImpl>;
@@ -81,15 +81,15 @@ private:
     void insertSet(uint64_t key, ChartSet* set);
     std::string unpackPackage(const std::string& package, bool besideFile);
 
-    std::string collection_;
-    uint32_t sortMode_ = 0x80000004u;
-    std::string search_;
-    uint32_t modeFilter_ = 0;
-    std::vector<ChartSet*> list_;
-    std::map<uint64_t, ChartSet*> sets_;
-    std::vector<std::string> folders_;
-    std::atomic<bool> busy_{false};
-    bool dirty_ = true;
+    std::string _collection;
+    uint32_t _sortMode = 0x80000004u;
+    std::string _search;
+    uint32_t _modeFilter = 0;
+    std::vector<ChartSet*> _list;
+    std::map<uint64_t, ChartSet*> _sets;
+    std::vector<std::string> _folders;
+    std::atomic<bool> _busy{false};
+    bool _dirty = true;
 };
 
 // Holds the library lock for its lifetime; the lock is recursive.
@@ -100,9 +100,9 @@ public:
     ChartManager(const ChartManager&) = delete;
     ChartManager& operator=(const ChartManager&) = delete;
 
-    ChartManagerImpl* get() const { return impl_; }
-    ChartManagerImpl* operator->() const { return impl_; }
+    ChartManagerImpl* get() const { return _impl; }
+    ChartManagerImpl* operator->() const { return _impl; }
 
 private:
-    ChartManagerImpl* impl_;
+    ChartManagerImpl* _impl;
 };

@@ -15,30 +15,30 @@ ChartReaderRegistry& ChartReaderRegistry::instance() {
 // Every format the game reads is known from the first use of the registry,
 // so song folders of foreign charts are recognised without any start-up call.
 ChartReaderRegistry::ChartReaderRegistry() {
-    factories_[".vc"] = [] { return new ChartVC(); };
-    factories_[".osu"] = [] { return new ChartOsu(); };
+    _factories[".vc"] = [] { return new ChartVC(); };
+    _factories[".osu"] = [] { return new ChartOsu(); };
     for (const char* extension : {".bms", ".bme", ".bml", ".pms"})
-        factories_[extension] = [] { return new ChartBMS(); };
-    factories_[".sm"] = [] { return new ChartSM(); };
-    factories_[".tja"] = [] { return new ChartTJA(); };
+        _factories[extension] = [] { return new ChartBMS(); };
+    _factories[".sm"] = [] { return new ChartSM(); };
+    _factories[".tja"] = [] { return new ChartTJA(); };
 }
 
 void ChartReaderRegistry::add(const std::string& extension, Factory factory) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    factories_[FileSystemUtil::getExtension(extension)] = std::move(factory);
+    std::lock_guard<std::mutex> lock(_mutex);
+    _factories[FileSystemUtil::getExtension(extension)] = std::move(factory);
 }
 
 void ChartReaderRegistry::remove(const std::string& extension) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    factories_.erase(FileSystemUtil::getExtension(extension));
+    std::lock_guard<std::mutex> lock(_mutex);
+    _factories.erase(FileSystemUtil::getExtension(extension));
 }
 
 VtChart* ChartReaderRegistry::create(const std::string& extension) const {
     Factory factory;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = factories_.find(FileSystemUtil::getExtension(extension));
-        if (it == factories_.end()) return nullptr;
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto it = _factories.find(FileSystemUtil::getExtension(extension));
+        if (it == _factories.end()) return nullptr;
         factory = it->second;
     }
     return factory ? factory() : nullptr;

@@ -27,6 +27,6 @@ public:
 private:
     ChartReaderRegistry();
 
-    mutable std::mutex mutex_;
-    std::map<std::string, Factory> factories_;
+    mutable std::mutex _mutex;
+    std::map<std::string, Factory> _factories;
 };

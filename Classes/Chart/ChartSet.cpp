@@ -31,9 +31,9 @@ void discardChart(VtChart* chart) {
 }  // namespace
 
 ChartSet::~ChartSet() {
-    for (auto& entry : charts_) delete entry.second;
-    charts_.clear();
-    list_.clear();
+    for (auto& entry : _charts) delete entry.second;
+    _charts.clear();
+    _list.clear();
     save();
 }
 
@@ -44,39 +44,39 @@ bool ChartSet::purge() {
 }
 
 VtChart* ChartSet::getSelectedChart() const {
-    if (selectedVersion_.empty()) return nullptr;
-    for (const auto& entry : charts_) {
-        if (entry.second->record.version() == selectedVersion_) return entry.second;
+    if (_selectedVersion.empty()) return nullptr;
+    for (const auto& entry : _charts) {
+        if (entry.second->record.version() == _selectedVersion) return entry.second;
     }
     return nullptr;
 }
 
 void ChartSet::setSelectedChart(VtChart* chart) {
-    selectedVersion_.clear();
-    if (chart && !chart->record.version().empty()) selectedVersion_ = chart->record.version();
+    _selectedVersion.clear();
+    if (chart && !chart->record.version().empty()) _selectedVersion = chart->record.version();
 }
 
-bool ChartSet::contains(VtChart* chart) const { return chart && charts_.count(chart->getKey()) != 0; }
+bool ChartSet::contains(VtChart* chart) const { return chart && _charts.count(chart->getKey()) != 0; }
 
 void ChartSet::save() {
-    if (!dirty_) return;
+    if (!_dirty) return;
     DBManager::getInstance()->put(DBManager::Song, recordKeyOf(record.path()), record);
-    dirty_ = false;
+    _dirty = false;
 }
 
 void ChartSet::saveAll() {
     save();
-    for (auto& entry : charts_) entry.second->saveRecord();
+    for (auto& entry : _charts) entry.second->saveRecord();
 }
 
 void ChartSet::loadRecordFrom(const char* bytes, size_t length) {
     if (bytes && length != 0 && !record.ParseFromArray(bytes, static_cast<int>(length))) record.Clear();
-    dirty_ = false;
+    _dirty = false;
 }
 
 void ChartSet::loadRecord() {
     if (!DBManager::getInstance()->get(DBManager::Song, recordKeyOf(record.path()), record)) record.Clear();
-    dirty_ = false;
+    _dirty = false;
 }
 
 std::string ChartSet::getMeta(int id) const {
@@ -102,7 +102,7 @@ void ChartSet::setMeta(int id, const std::string& text) {
         case 5: record.set_source(text); break;
         default: return;
     }
-    dirty_ = true;
+    _dirty = true;
 }
 
 bool ChartSet::matches(const std::string& search) const {
@@ -110,7 +110,7 @@ bool ChartSet::matches(const std::string& search) const {
 }
 
 VtChart* ChartSet::findChartByCid(uint32_t cid) const {
-    for (const auto& entry : charts_) {
+    for (const auto& entry : _charts) {
         if (entry.second->record.cid() == cid) return entry.second;
     }
     return nullptr;
@@ -156,7 +156,7 @@ void ChartSet::storeNewChart(VtChart* chart) {
 }
 
 void ChartSet::scan(bool force) {
-    if (scanned_) return;
+    if (_scanned) return;
     std::vector<std::string> files;
     listChartFiles(record.path(), files);
     DBManager* db = DBManager::getInstance();
@@ -198,7 +198,7 @@ void ChartSet::scan(bool force) {
     if (record.title().empty()) record.set_title("Unknown title");
     if (record.artist().empty()) record.set_artist("Unknown artist");
     sortCharts();
-    scanned_ = true;
+    _scanned = true;
 }
 
 void ChartSet::addChart(VtChart* chart) {
@@ -213,26 +213,26 @@ void ChartSet::addChart(VtChart* chart) {
     if (r.length() > record.length()) record.set_length(r.length());
     record.set_mode(record.mode() | r.mode());
     chart->set = this;
-    VtChart*& slot = charts_[chart->getKey()];
+    VtChart*& slot = _charts[chart->getKey()];
     if (slot && slot != chart) {
-        list_.erase(std::remove(list_.begin(), list_.end(), slot), list_.end());
+        _list.erase(std::remove(_list.begin(), _list.end(), slot), _list.end());
         delete slot;
     }
     slot = chart;
-    dirty_ = true;
+    _dirty = true;
 }
 
 void ChartSet::sortCharts() {
-    list_.clear();
+    _list.clear();
     std::vector<std::pair<double, VtChart*>> ranked;
-    ranked.reserve(charts_.size());
-    for (auto& entry : charts_) {
+    ranked.reserve(_charts.size());
+    for (auto& entry : _charts) {
         double raw = 0.0;
         estimateLevel(entry.second, &raw);
         ranked.emplace_back(raw, entry.second);
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& entry : ranked) list_.push_back(entry.second);
+    for (auto& entry : ranked) _list.push_back(entry.second);
 }
 
 VtChart* ChartSet::createChart(VtChart* source, const std::string& fileName, uint32_t modeMask) {
@@ -258,14 +258,14 @@ VtChart* ChartSet::createChart(VtChart* source, const std::string& fileName, uin
         slash == std::string::npos ? record.path() + fileName : sourcePath.substr(0, slash + 1) + fileName;
     chart->record.set_path(path);
     chart->setFolder(FileSystemUtil::getParentDirectory(path));
-    if (charts_.count(chart->getKey()) != 0) {
+    if (_charts.count(chart->getKey()) != 0) {
         // Never replace (and so delete) a chart of the set, the source among them.
         discardChart(chart);
         return nullptr;
     }
     addChart(chart);
     if (chart->save(path) != 0) {
-        charts_.erase(chart->getKey());
+        _charts.erase(chart->getKey());
         discardChart(chart);
         return nullptr;
     }
@@ -286,7 +286,7 @@ void ChartSet::removeChartKeys(const std::string& path) {
 }
 
 void ChartSet::dropFileCharts(const std::string& path) {
-    for (auto it = charts_.begin(); it != charts_.end();) {
+    for (auto it = _charts.begin(); it != _charts.end();) {
         VtChart* chart = it->second;
         if (chart->record.path() != path) {
             ++it;
@@ -294,15 +294,15 @@ void ChartSet::dropFileCharts(const std::string& path) {
         }
         // Sub-charts are stored under their own keys as well.
         if (UnqDB* store = DBManager::getInstance()->getStore(DBManager::Chart)) store->remove(chart->getKey());
-        it = charts_.erase(it);
+        it = _charts.erase(it);
         discardChart(chart);
     }
 }
 
 int ChartSet::deleteChart(VtChart* chart) {
     if (!chart) return -6;
-    auto it = charts_.find(chart->getKey());
-    if (it == charts_.end() || it->second != chart) return -3;
+    auto it = _charts.find(chart->getKey());
+    if (it == _charts.end() || it->second != chart) return -3;
     std::string path = chart->record.path();
     std::error_code ec;
     if (!fs::remove(path, ec) || ec) return -3;
@@ -314,10 +314,10 @@ int ChartSet::deleteChart(VtChart* chart) {
 }
 
 void ChartSet::clear() {
-    for (auto& entry : charts_) delete entry.second;
-    charts_.clear();
-    list_.clear();
-    scanned_ = false;
+    for (auto& entry : _charts) delete entry.second;
+    _charts.clear();
+    _list.clear();
+    _scanned = false;
 }
 
 int ChartSet::deleteSet() {

@@ -24,20 +24,20 @@ public:
     // A new own-format chart: empty (no source) or started from a source of
     // this set with its timing and music, then written to its file.
     VtChart* createChart(VtChart* source, const std::string& fileName, uint32_t modeMask);
-    size_t count() const { return charts_.size(); }
-    size_t getChartCount() const { return list_.size(); }
+    size_t count() const { return _charts.size(); }
+    size_t getChartCount() const { return _list.size(); }
     VtChart* getSelectedChart() const;
     void setSelectedChart(VtChart* chart);
-    bool isScanned() const { return scanned_; }
+    bool isScanned() const { return _scanned; }
     std::string getPath() const { return record.path(); }
     // 0, -6 (no chart) or -3 (not in the set, or its file could not be deleted).
     int deleteChart(VtChart* chart);
     void clear();
     bool contains(VtChart* chart) const;
-    const std::vector<VtChart*>& getCharts() const { return list_; }
+    const std::vector<VtChart*>& getCharts() const { return _list; }
 
-    void markDirty() { dirty_ = true; }
-    bool isDirty() const { return dirty_; }
+    void markDirty() { _dirty = true; }
+    bool isDirty() const { return _dirty; }
     void save();
     void saveAll();
     void loadRecordFrom(const char* bytes, size_t length);
@@ -62,11 +62,11 @@ private:
     void dropFileCharts(const std::string& path);
     void storeNewChart(VtChart* chart);
 
-    std::string selectedVersion_;
-    bool scanned_ = false;
-    bool dirty_ = false;
-    std::map<std::string, VtChart*> charts_;
-    std::vector<VtChart*> list_;
+    std::string _selectedVersion;
+    bool _scanned = false;
+    bool _dirty = false;
+    std::map<std::string, VtChart*> _charts;
+    std::vector<VtChart*> _list;
 };
 
 // The record-store key of a path: the decimal text of its string hash.

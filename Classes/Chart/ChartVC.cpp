@@ -136,7 +136,7 @@ int ChartVC::load(const char* path, bool headerOnly) {
     unload();
     if (path) {
         record.set_path(path);
-        folder_ = FileSystemUtil::getParentDirectory(record.path());
+        _folder = FileSystemUtil::getParentDirectory(record.path());
     }
     rapidjson::Document doc;
     bool unreadable = false;

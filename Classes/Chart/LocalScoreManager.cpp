@@ -88,19 +88,19 @@ const LocalScore* LocalScoreManager::getBest(const std::string& hash, int mode) 
     UnqDB* store = scoreStore();
     if (!store) return nullptr;
     std::string key = bestKey(hash, mode);
-    auto cached = cache_.find(key);
-    if (cached != cache_.end()) return cached->second.get();
+    auto cached = _cache.find(key);
+    if (cached != _cache.end()) return cached->second.get();
     std::string text = store->fetch(key);
     if (text.empty()) {
-        cache_[key] = nullptr;
+        _cache[key] = nullptr;
         return nullptr;
     }
     JsonNode node;
     node.parse(text);
     std::unique_ptr<LocalScore> record = LocalScore::fromJson(node);
-    if (cache_.size() >= kCacheLimit) cache_.erase(cache_.begin());
+    if (_cache.size() >= kCacheLimit) _cache.erase(_cache.begin());
     LocalScore* result = record.get();
-    cache_[key] = std::move(record);
+    _cache[key] = std::move(record);
     return result;
 }
 
@@ -147,7 +147,7 @@ void LocalScoreManager::addScore(const std::string& hash, int mode, const LocalS
     store->store(recordKey(hash, mode, score), object.getString(), 0);
     if (score == scores.front()) {
         store->store(bestKey(hash, mode), object.getString(), 0);
-        cache_.erase(bestKey(hash, mode));
+        _cache.erase(bestKey(hash, mode));
     }
 }
 
@@ -161,7 +161,7 @@ void LocalScoreManager::clear(const std::string& hash, int mode) {
         store->remove(key);
         for (int score : scores) store->remove(recordKey(hash, mode, score));
     }
-    cache_.erase(bestKey(hash, mode));
+    _cache.erase(bestKey(hash, mode));
 }
 
-void LocalScoreManager::uncache(const std::string& hash, int mode) { cache_.erase(bestKey(hash, mode)); }
+void LocalScoreManager::uncache(const std::string& hash, int mode) { _cache.erase(bestKey(hash, mode)); }

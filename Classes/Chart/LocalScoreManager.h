@@ -50,5 +50,5 @@ private:
     friend class InstanceSlot<LocalScoreManager>;
     LocalScoreManager() = default;
 
-    std::map<std::string, std::unique_ptr<LocalScore>> cache_;
+    std::map<std::string, std::unique_ptr<LocalScore>> _cache;
 };

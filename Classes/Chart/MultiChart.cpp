@@ -4,20 +4,20 @@
 #include "Util.h"
 
 MultiChart::~MultiChart() {
-    for (VtChart* chart : queue_) {
+    for (VtChart* chart : _queue) {
         if (chart != this) delete chart;
     }
 }
 
 void MultiChart::passPosition(bool keepRecord) {
     if (!keepRecord) record.Clear();
-    ++count_;
-    record.set_subindex(static_cast<uint32_t>(count_));
+    ++_count;
+    record.set_subindex(static_cast<uint32_t>(_count));
 }
 
 void MultiChart::addSubChart(MultiChart* sub, bool keepRecord) {
     readExtra(sub);
-    queue_.push_back(sub);
+    _queue.push_back(sub);
     passPosition(keepRecord);
 }
 
@@ -38,15 +38,15 @@ void MultiChart::setFileHash(const std::string& fileMd5) {
 }
 
 VtChart* MultiChart::nextSubChart() {
-    while (!queue_.empty()) {
-        VtChart* chart = queue_.front();
-        queue_.pop_front();
+    while (!_queue.empty()) {
+        VtChart* chart = _queue.front();
+        _queue.pop_front();
         if (chart != this) return chart;
     }
     return nullptr;
 }
 
 const std::string& MultiChart::getKey() {
-    if (key_.empty()) key_ = std::to_string(Util::bkdrHash(record.path())) + "_" + std::to_string(record.subindex());
-    return key_;
+    if (_key.empty()) _key = std::to_string(Util::bkdrHash(record.path())) + "_" + std::to_string(record.subindex());
+    return _key;
 }

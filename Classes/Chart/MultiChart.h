@@ -24,11 +24,11 @@ public:
     bool isMulti() const override { return true; }
     const std::string& getKey() override;
 
-    int subChartCount() const { return count_; }
+    int subChartCount() const { return _count; }
 
 private:
     void passPosition(bool keepRecord);
 
-    std::deque<VtChart*> queue_;
-    int32_t count_ = 0;
+    std::deque<VtChart*> _queue;
+    int32_t _count = 0;
 };

@@ -69,16 +69,16 @@ bool readBeat(const rapidjson::Value& array, BeatTime& out, size_t& length) {
 using namespace vcjson;
 
 ParserVC::ParserVC(uint32_t modeMask, TimePointList* timePoints, HitObjectList* notes, SampleList* samples)
-    : mask_(modeMask), timePoints_(timePoints), notes_(notes), samples_(samples) {}
+    : _mask(modeMask), _timePoints(timePoints), _notes(notes), _samples(samples) {}
 
 void ParserVC::getTimePoints(TimePointList& out, bool take) {
     // The lists belong to the chart already; the take flag changes nothing.
     out.clear();
-    out.reserve(timePoints_->size());
-    out.insert(out.end(), timePoints_->begin(), timePoints_->end());
+    out.reserve(_timePoints->size());
+    out.insert(out.end(), _timePoints->begin(), _timePoints->end());
 }
 
-bool ParserVC::hasData() const { return !timePoints_->empty() && notes_ && !notes_->empty(); }
+bool ParserVC::hasData() const { return !_timePoints->empty() && _notes && !_notes->empty(); }
 
 namespace {
 
@@ -101,7 +101,7 @@ void ParserVC::readTimePoint(const rapidjson::Value& entry) {
     highestBpm = std::max(highestBpm, whole);
 
     TimePoint* point;
-    if (mask_ & ChartMode::Taiko) {
+    if (_mask & ChartMode::Taiko) {
         point = new TimePointTaiko();
         double multiplier = 1.0;
         // A scroll multiplier that is not positive would run time backwards.
@@ -119,7 +119,7 @@ void ParserVC::readTimePoint(const rapidjson::Value& entry) {
                           : 0.0;
     double signature = 4.0;
     if (getNumber(entry, "signature", signature) && signature > 0.0) point->signature = static_cast<float>(signature);
-    timePoints_->push_back(point);
+    _timePoints->push_back(point);
 }
 
 SampleObject* ParserVC::createSample(const rapidjson::Value& entry, const BeatTime& pos, size_t beatLength) const {
@@ -140,13 +140,13 @@ SampleObject* ParserVC::createSample(const rapidjson::Value& entry, const BeatTi
 
 HitObject* ParserVC::createNote(const rapidjson::Value& entry, int32_t type) const {
     int32_t value = 0;
-    if (mask_ & ChartMode::Key) {
+    if (_mask & ChartMode::Key) {
         if (!getInt(entry, "column", value)) return nullptr;
         auto* note = new HitObjectMania();
         note->setColumn(static_cast<uint8_t>(value));
         return note;
     }
-    if (mask_ & ChartMode::Pad) {
+    if (_mask & ChartMode::Pad) {
         if (!getInt(entry, "index", value)) return nullptr;
         auto startCell = static_cast<uint8_t>(value);
         uint8_t endCell = getInt(entry, "endindex", value) ? static_cast<uint8_t>(value) : 0;
@@ -156,7 +156,7 @@ HitObject* ParserVC::createNote(const rapidjson::Value& entry, int32_t type) con
         note->endCell = endCell;
         return note;
     }
-    if (mask_ & ChartMode::Taiko) {
+    if (_mask & ChartMode::Taiko) {
         int32_t style = 0;
         if (getInt(entry, "style", value)) {
             if (static_cast<uint32_t>(value) > 7) return nullptr;
@@ -169,7 +169,7 @@ HitObject* ParserVC::createNote(const rapidjson::Value& entry, int32_t type) con
         if (getInt(entry, "column", value)) note->setColumn(value);
         return note;
     }
-    if (mask_ & ChartMode::Catch) {
+    if (_mask & ChartMode::Catch) {
         if (type == 3) {
             auto* note = new HitObject();
             note->flags = NoteFlag::Spinner;
@@ -200,10 +200,10 @@ void ParserVC::readNote(const rapidjson::Value& entry) {
     if (!beat || !readBeat(*beat, pos, length)) return;
     if (type == 1) {
         const rapidjson::Value* sound = getMember(entry, "sound");
-        if (sound && sound->IsString()) samples_->push_back(createSample(entry, pos, length));
+        if (sound && sound->IsString()) _samples->push_back(createSample(entry, pos, length));
         return;
     }
-    if (!notes_) return;
+    if (!_notes) return;
     HitObject* note = createNote(entry, type);
     if (!note) return;
     note->start.pos = pos;
@@ -218,7 +218,7 @@ void ParserVC::readNote(const rapidjson::Value& entry) {
     if (sound && sound->IsString()) note->soundName.assign(sound->GetString(), sound->GetStringLength());
     int32_t volume = 0;
     if (getInt(entry, "vol", volume)) note->volume = static_cast<uint8_t>(volume);
-    notes_->push_back(note);
+    _notes->push_back(note);
 }
 
 void ParserVC::readKeySound(const rapidjson::Value& entry) {
@@ -227,7 +227,7 @@ void ParserVC::readKeySound(const rapidjson::Value& entry) {
     BeatTime pos;
     size_t length = 0;
     if (!beat || !sound || !sound->IsString() || !readBeat(*beat, pos, length)) return;
-    samples_->push_back(createSample(entry, pos, length));
+    _samples->push_back(createSample(entry, pos, length));
 }
 
 namespace {
@@ -239,13 +239,13 @@ double fractionOf(const BeatTime& pos) {
 }  // namespace
 
 void ParserVC::finish() {
-    updateTimePoints(*timePoints_);
-    if (timePoints_->empty()) return;
-    const TimePointList& points = *timePoints_;
-    if (notes_) {
-        std::stable_sort(notes_->begin(), notes_->end(), HitObject::lessByPosition);
+    updateTimePoints(*_timePoints);
+    if (_timePoints->empty()) return;
+    const TimePointList& points = *_timePoints;
+    if (_notes) {
+        std::stable_sort(_notes->begin(), _notes->end(), HitObject::lessByPosition);
         HitObject* previous = nullptr;
-        for (HitObject* note : *notes_) {
+        for (HitObject* note : *_notes) {
             note->start.time = toMs(timeAtBeat(points, note->start.pos.beat, fractionOf(note->start.pos)));
             updateNoteSpan(note->start.time);
             if (previous && previous->start.time == note->start.time) {
@@ -267,6 +267,6 @@ void ParserVC::finish() {
             previous = note;
         }
     }
-    for (SampleObject* sample : *samples_)
+    for (SampleObject* sample : *_samples)
         sample->time = toMs(sample->offset + timeAtBeat(points, sample->beat, sample->frac));
 }

@@ -30,10 +30,10 @@ private:
     HitObject* createNote(const rapidjson::Value& entry, int32_t type) const;
     SampleObject* createSample(const rapidjson::Value& entry, const BeatTime& pos, size_t beatLength) const;
 
-    uint32_t mask_;
-    TimePointList* timePoints_;
-    HitObjectList* notes_;
-    SampleList* samples_;
+    uint32_t _mask;
+    TimePointList* _timePoints;
+    HitObjectList* _notes;
+    SampleList* _samples;
 };
 
 // JSON members as the own format reads them: an integer is a number that fits

@@ -89,8 +89,8 @@ int VtChart::rehash() {
 }
 
 const std::string& VtChart::getKey() {
-    if (key_.empty()) key_ = std::to_string(Util::bkdrHash(record.path()));
-    return key_;
+    if (_key.empty()) _key = std::to_string(Util::bkdrHash(record.path()));
+    return _key;
 }
 
 void VtChart::updateSpan() {
@@ -105,8 +105,8 @@ void VtChart::updateSpan() {
 }
 
 const std::string& VtChart::getFolder() {
-    if (folder_.empty()) folder_ = FileSystemUtil::getParentDirectory(record.path());
-    return folder_;
+    if (_folder.empty()) _folder = FileSystemUtil::getParentDirectory(record.path());
+    return _folder;
 }
 
 void VtChart::saveRecord() {

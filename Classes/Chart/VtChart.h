@@ -80,7 +80,7 @@ public:
     virtual void updateSpan();
 
     const std::string& getFolder();
-    void setFolder(const std::string& folder) { folder_ = folder; }
+    void setFolder(const std::string& folder) { _folder = folder; }
     const std::string& getPath() const { return record.path(); }
     std::string getMusicPath() { return resolveFile(record.main_audio()); }
     HitObjectList& getNotes() { return notes; }
@@ -94,8 +94,8 @@ protected:
     HitObjectList notes;
     TimePointList timePoints;
     SampleList samples;
-    std::string folder_;  // cache of the record path's folder, with a trailing '/'
-    std::string key_;     // cache of getKey
+    std::string _folder;  // cache of the record path's folder, with a trailing '/'
+    std::string _key;     // cache of getKey
 };
 
 // Difficulty estimate 0..10 from notes per second; raw gets the unrounded value.

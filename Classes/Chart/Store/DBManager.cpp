@@ -26,11 +26,11 @@ const char* DBManager::fileName(int index) {
 UnqDB* DBManager::getStore(int index) {
     if (index < 0 || index >= StoreCount) return nullptr;
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    if (!stores_[index]) {
+    if (!_stores[index]) {
         auto store = std::make_unique<UnqDB>(platform::writableFolder() + fileName(index));
-        if (store->isOpen()) stores_[index] = std::move(store);
+        if (store->isOpen()) _stores[index] = std::move(store);
     }
-    return stores_[index].get();
+    return _stores[index].get();
 }
 
 bool DBManager::put(int index, const std::string& key, const google::protobuf::MessageLite& record) {

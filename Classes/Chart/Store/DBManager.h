@@ -33,5 +33,5 @@ public:
 private:
     friend class InstanceSlot<DBManager>;
     DBManager() = default;
-    std::unique_ptr<UnqDB> stores_[StoreCount];
+    std::unique_ptr<UnqDB> _stores[StoreCount];
 };

@@ -18,7 +18,7 @@ public:
 
     bool open(const std::string& path);
     void close();
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return _db != nullptr; }
 
     // The value under the key; the empty text for a missing key, an empty
     // value or a closed store (the two cannot be told apart).
@@ -42,7 +42,7 @@ private:
     bool exec(const char* sql);
     void beginTransactionIfBatching();
 
-    sqlite3* db_ = nullptr;
-    bool autoCommit_ = true;
-    bool inTransaction_ = false;
+    sqlite3* _db = nullptr;
+    bool _autoCommit = true;
+    bool _inTransaction = false;
 };
