@@ -211,6 +211,49 @@ TEST_F(WidgetTest, ContentAdaptsToTheRendererUntilTheOwnerSetsTheSize) {
     EXPECT_EQ(text->getContentSize(), natural);
 }
 
+TEST_F(WidgetTest, ImagesTakeTheirPictureSizeUntilNineSliceScalingIsOn) {
+    addFrame("icon", 40, 20);
+    ImageView* image = ImageView::create("icon", Widget::TextureResType::PLIST);
+    EXPECT_EQ(image->getContentSize(), Size(40, 20));
+    image->setContentSize(Size(100, 100));
+    EXPECT_EQ(image->getContentSize(), Size(40, 20));
+    image->setScale9Enabled(true);
+    image->setCapInsets(Rect(5, 5, 30, 10));
+    EXPECT_EQ(image->getContentSize(), Size(100, 100));
+    auto* copy = dynamic_cast<ImageView*>(image->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getTextureName(), "icon");
+    EXPECT_TRUE(copy->isScale9Enabled());
+    EXPECT_EQ(copy->getCapInsets(), Rect(5, 5, 30, 10));
+    EXPECT_EQ(copy->getContentSize(), Size(100, 100));
+}
+
+TEST_F(WidgetTest, ButtonsShowThePressedLookWhileHeldOnThem) {
+    addFrame("up", 60, 30);
+    addFrame("down", 60, 30);
+    Button* button = Button::create("up", "down", "", Widget::TextureResType::PLIST);
+    button->setPosition(100, 100);  // centred: covers (70..130, 85..115)
+    scene->addChild(button);
+    button->addTouchEventListener(logTo("button"));
+    auto shown = [button] {
+        Node* normal = button->getVirtualRenderer();
+        return normal->isVisible() ? "up" : "down";
+    };
+    EXPECT_STREQ(shown(), "up");
+    press(100, 100);
+    EXPECT_STREQ(shown(), "down");
+    move(300, 100);
+    EXPECT_STREQ(shown(), "up");
+    move(110, 100);
+    EXPECT_STREQ(shown(), "down");
+    release(110, 100);
+    EXPECT_STREQ(shown(), "up");
+    EXPECT_EQ(log.back(), "button ended");
+    button->setEnabled(false);
+    press(100, 100);
+    EXPECT_EQ(log.back(), "button ended") << "a disabled button takes no touches";
+}
+
 TEST_F(WidgetTest, TextStringLimitCutsWholeCharactersAndAddsDots) {
     Text* text = Text::create();
     struct Case {

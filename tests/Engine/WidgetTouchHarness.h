@@ -16,8 +16,21 @@ protected:
     }
 
     void TearDown() override {
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
         HeadlessDirector::TearDown();
         for (cocos2d::Touch* finger : fingers) finger->release();
+    }
+
+    // A white frame of the size in the sprite-frame cache under the name.
+    static void addFrame(const std::string& name, int width, int height) {
+        std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4, 255);
+        auto* texture = new cocos2d::Texture2D();
+        texture->initWithData(pixels.data(), static_cast<ptrdiff_t>(pixels.size()),
+                              cocos2d::Texture2D::PixelFormat::RGBA8888, width, height,
+                              cocos2d::Size(static_cast<float>(width), static_cast<float>(height)));
+        cocos2d::SpriteFrameCache::getInstance()->addSpriteFrame(
+            cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(0, 0, width, height)), name);
+        texture->release();
     }
 
     void touch(cocos2d::EventTouch::EventCode code, float x, float y) {
