@@ -118,7 +118,9 @@ void drawClientArrays(GLenum mode, GLsizei count, std::initializer_list<ClientAr
 
 bool isContextCurrent() {
     // GLFW makes GLX contexts on X11 and EGL contexts on Wayland (and for some drivers on X11 too).
-    return glXGetCurrentContext() != nullptr || eglGetCurrentContext() != EGL_NO_CONTEXT;
+    // EGL is asked only where its library exists: calling into a missing one would abort.
+    static const bool hasEgl = epoxy_has_egl();
+    return glXGetCurrentContext() != nullptr || (hasEgl && eglGetCurrentContext() != EGL_NO_CONTEXT);
 }
 
 int maxTextureSize() {
