@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "HeadlessDirector.h"
+#include "ui/UILayout.h"
 
 namespace cocos2d {
 // Stand-ins for the UI toolkit's groups: they record what the node asks of them.
@@ -135,8 +136,18 @@ protected:
             Node* stencil = Node::create();
             return {ClippingNode::create(stencil), stencil};
         }
-        RenderTexture* texture = RenderTexture::create(4, 4);
-        return {texture, texture->getSprite()};
+        if (GetParam() == "RenderTexture") {
+            RenderTexture* texture = RenderTexture::create(4, 4);
+            return {texture, texture->getSprite()};
+        }
+        // Widgets: drawn through ProtectedNode's visit, clipped or not.
+        ui::Layout* layout = ui::Layout::create();
+        layout->setClippingEnabled(GetParam() != "Layout");
+        layout->setClippingType(GetParam() == "ScissorLayout" ? ui::Layout::ClippingType::SCISSOR
+                                                              : ui::Layout::ClippingType::STENCIL);
+        Node* background = Node::create();
+        layout->addProtectedChild(background, -1);
+        return {layout, background};
     }
 };
 
@@ -165,6 +176,8 @@ TEST_P(OwnDrawingNodeTest, OwnedPartsUseThisFramesTransform) {
     EXPECT_EQ(owned->getModelViewTransform().m[13], atOrigin.y + 40.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nodes, OwnDrawingNodeTest, ::testing::Values("ClippingNode", "RenderTexture"));
+INSTANTIATE_TEST_SUITE_P(Nodes, OwnDrawingNodeTest,
+                         ::testing::Values("ClippingNode", "RenderTexture", "Layout", "ScissorLayout",
+                                           "StencilLayout"));
 
 }  // namespace
