@@ -306,6 +306,38 @@ TEST_F(SceneCapture, LabelAlignmentPlacesTheInk) {
     }
 }
 
+// Two states of one program alternate between batches: each batch draws with its own values,
+// though values are only sent when the state applied last differs.
+TEST_F(SceneCapture, StatesOfOneProgramKeepTheirOwnValues) {
+    std::vector<unsigned char> px(8 * 8 * 4, 255);
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 128;  // half transparent
+    auto* texture = new Texture2D();
+    texture->initWithData(px.data(), static_cast<ptrdiff_t>(px.size()), Texture2D::PixelFormat::RGBA8888, 8, 8,
+                          Size(8, 8));
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV);
+    GLProgramState* keep = GLProgramState::create(program);
+    keep->setUniformFloat(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE, 0.3f);
+    GLProgramState* drop = GLProgramState::create(program);
+    drop->setUniformFloat(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE, 0.7f);
+    Node* root = Node::create();
+    root->addChild(LayerColor::create(kBackground, W, H), -1);
+    for (int i = 0; i < 4; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setGLProgramState(i % 2 ? drop : keep);
+        sprite->setPosition(20 + 30 * i, 60);
+        root->addChild(sprite);
+    }
+    texture->release();
+    for (int frame = 0; frame < 2; ++frame) {
+        drawFrame(root);
+        EXPECT_NE(at(20, 60), kBackground);
+        EXPECT_EQ(at(50, 60), kBackground);
+        EXPECT_NE(at(80, 60), kBackground);
+        EXPECT_EQ(at(110, 60), kBackground);
+    }
+}
+
 // Glyphs that join a page already on the GPU are sent as the rectangle they fill.
 TEST_F(SceneCapture, GlyphsAddedToAShownPageAreDrawn) {
     // Ink in the columns [x0, x1).
