@@ -58,6 +58,9 @@ std::string resourceFolder() {
     std::error_code ec;
     fs::path beside = executableFolder() / "Resources";
     if (fs::is_directory(beside, ec)) return ensure(beside);
+    // An installed game: <prefix>/bin/vireta with <prefix>/share/vireta/Resources.
+    fs::path installed = executableFolder().parent_path() / "share" / "vireta" / "Resources";
+    if (fs::is_directory(installed, ec)) return ensure(installed);
 #ifdef VIRETA_SOURCE_RESOURCES
     return ensure(fs::path(VIRETA_SOURCE_RESOURCES));
 #else

@@ -12,7 +12,8 @@ std::string cacheFolder();
 // Temporary files and logs: $TMPDIR/vireta, else /tmp/vireta.
 std::string temporaryFolder();
 // Read-only game resources: $VIRETA_RESOURCES, else "Resources/" beside the
-// executable, else the source tree's Resources/ (a build run in place).
+// executable, else "../share/vireta/Resources/" from it (an installed game),
+// else the source tree's Resources/ (a build run in place).
 std::string resourceFolder();
 
 // Two-letter language of the desktop session from LANGUAGE, LC_ALL,

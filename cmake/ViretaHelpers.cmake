@@ -68,3 +68,15 @@ function(vireta_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# vireta_link_screen_layers(TARGET)
+# Links the layers above the shell that exist into the program, whole: their
+# stages and services register themselves with the shell from static
+# initialisers, which a plain static link would drop.
+function(vireta_link_screen_layers target)
+  foreach(layer UI PlayView Online Screens Editor)
+    if(TARGET ${layer})
+      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>")
+    endif()
+  endforeach()
+endfunction()

@@ -1,52 +1,55 @@
-// Stand-in entry point until the application shell exists: it starts the
-// runtime services, makes sure "config.json" exists in the writable folder,
-// and shuts the services down in their fixed order.
-#include "BindingManager.h"
-#include "GlobalCache.h"
-#include "GlobalConfigBase.h"
-#include "I18nManager.h"
-#include "Logger.h"
-#include "MainThreadQueue.h"
-#include "ThreadingUtil.h"
-#include "TimeUtil.h"
-
+// The program: reads the command line, opens the window "Vireta" at the
+// configured size and runs the frame loop until the window closes.
 #include <mutex>
 
-namespace {
+#include "AppDelegate.h"
+#include "Bridge.h"
+#include "GlobalConfigBase.h"
+#include "IncomingText.h"
+#include "Logger.h"
+#include "StopSignals.h"
+#include "WindowMode.h"
+#include "cocos2d.h"
 
-void start() {
-    TimeUtil::init();
-    Logger::getInstance()->log("General", "(^o^)/");
-    GlobalConfigBase* config = GlobalConfigBase::getInstance();
+using namespace cocos2d;
+
+int main(int argc, char** argv) {
+    platform::watchStopSignals();
+    const platform::LaunchArguments arguments = platform::readLaunchArguments(argc, argv, platform::workingFolder());
+
+    AppDelegate app;
+    for (const std::string& refused : arguments.refused)
+        Logger::getInstance()->error("Start", "Ignored argument: %s", refused.c_str());
+
+    int mode = WindowMode::kDefault;
     {
         std::lock_guard<std::recursive_mutex> lock(configMutex);
-        config->save(false);
+        mode = WindowMode::normalise(GlobalConfigBase::getInstance()->window);
     }
-    BindingManager::getInstance();
-    GlobalCache::getInstance();
-    I18nManager::getInstance();
-    Logger::getInstance()->log("Start", "Welcome to Vireta");
-}
+    GLView* view = nullptr;
+    if (mode == WindowMode::kFullScreen) {
+        view = GLView::createWithFullScreen("Vireta");
+    } else {
+        Size size = WindowMode::sizeOf(mode);
+        view = GLView::createWithRect("Vireta", Rect(0, 0, size.width, size.height), 1.0f);
+    }
+    if (!view) {
+        Logger::getInstance()->error("Graphic", "Failed to create OpenGL view");
+        return 0;
+    }
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    if (mode != WindowMode::kFullScreen) {
+        director->fitWindowToScreen(view);
+        director->centerWindow(view);
+    }
+    const Size frame = view->getFrameSize();
+    view->setDesignResolutionSize(frame.width, frame.height, ResolutionPolicy::SHOW_ALL);
+    Bridge::getInstance()->_platformName = "MacOS";
 
-void finish() {
-    Logger::getInstance()->log("General", "See you next time");
-    // The rows go into the configuration document before its last write; the
-    // queues run every task still queued (saves among them) before the
-    // configuration is released, which writes the file once more; the log
-    // closes last.
-    BindingManager::destroyInstance();
-    ThreadingUtil::destroyInstance();
-    GlobalConfigBase::destroyInstance();
-    GlobalCache::destroyInstance();
-    MainThreadQueue::getInstance().clear();
-    Logger::destroyInstance();
-}
-
-}  // namespace
-
-int main() {
-    start();
-    MainThreadQueue::getInstance().pump(0);
-    finish();
-    return 0;
+    // Files and addresses of the command line reach the bridge in the first
+    // frame, when the first screen exists.
+    for (const std::string& text : arguments.texts)
+        director->getScheduler()->performFunctionInCocosThread([text] { Bridge::getInstance()->dispatch(text); });
+    return app.run();
 }

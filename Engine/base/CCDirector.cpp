@@ -173,7 +173,11 @@ void Director::drawScene() {
     if (_deltaTime < FLT_EPSILON) return;
     retain();
     if (_openGLView) _openGLView->pollInputEvents();
-    if (!_paused) _scheduler->update(_deltaTime);
+    // Work handed over by other threads runs also while the game is paused.
+    if (!_paused)
+        _scheduler->update(_deltaTime);
+    else
+        _scheduler->runFunctionsToPerform();
     dispatchFrameEvent(_eventAfterUpdate);
     _renderer->clear();
     if (_nextScene) setNextScene();

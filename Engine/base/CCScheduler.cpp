@@ -252,14 +252,23 @@ void Scheduler::update(float dt) {
     removeDeadUpdates();
 
     runTimers(dt);
+    runFunctionsToPerform();
+    release();
+}
 
+void Scheduler::removeAllFunctionsToBePerformedInCocosThread() {
+    std::lock_guard<std::mutex> lock(_performMutex);
+    _functionsToPerform.clear();
+}
+
+size_t Scheduler::runFunctionsToPerform() {
     std::vector<std::function<void()>> functions;
     {
         std::lock_guard<std::mutex> lock(_performMutex);
         functions.swap(_functionsToPerform);
     }
     for (const auto& function : functions) function();
-    release();
+    return functions.size();
 }
 
 }  // namespace cocos2d

@@ -64,6 +64,12 @@ public:
 
     // Thread-safe: runs the function on the main thread at the end of the next pass.
     void performFunctionInCocosThread(const std::function<void()>& function);
+    // Runs the functions queued so far, in order (a function queued by one of
+    // them waits for the next call); the pass calls it after the timers, and the
+    // director also while it is paused. Returns how many ran.
+    size_t runFunctionsToPerform();
+    // Drops the functions queued so far.
+    void removeAllFunctionsToBePerformedInCocosThread();
 
 private:
     struct Timer;

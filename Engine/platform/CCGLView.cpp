@@ -213,6 +213,10 @@ void GLView::swapBuffers() {
     if (_mainWindow) glfwSwapBuffers(_mainWindow);
 }
 
+void GLView::setSwapInterval(int interval) {
+    if (_mainWindow) glfwSwapInterval(interval);
+}
+
 void GLView::end() {
     setWindowShouldClose();
     if (_mainWindow) {

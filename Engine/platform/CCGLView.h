@@ -46,6 +46,8 @@ public:
     // Input polling before each frame's update; nothing on a desktop.
     void pollInputEvents() {}
     void swapBuffers();
+    // Waits for the display's refresh before each swap (1) or not (0).
+    void setSwapInterval(int interval);
     bool isOpenGLReady() const { return _mainWindow != nullptr; }
     // Closes the window and drops the director's reference.
     void end();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "HeadlessDirector.h"
 
@@ -139,6 +140,27 @@ TEST_F(DirectorTest, WindowOperationsWithoutAMonitorChangeNothing) {
     director->closeWindow();
     EXPECT_EQ(view->getFrameSize(), Size(1280, 720));
     EXPECT_FALSE(view->windowShouldClose()) << "closeWindow acts only on a real window";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirectorTest, WorkFromOtherThreadsRunsEveryFrameAlsoWhilePaused) {
+    run(cocos2d::Scene::create());
+    int timerRuns = 0, handedOver = 0;
+    director->getScheduler()->schedule([&](float) { ++timerRuns; }, this, 0.0f, false, "tick");
+    director->pause();
+    std::thread worker([&] { director->getScheduler()->performFunctionInCocosThread([&] { ++handedOver; }); });
+    worker.join();
+    frame();
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_EQ(timerRuns, 0);
+    director->resume();
+    frame();
+    frame();
+    EXPECT_GE(timerRuns, 1);
+    director->getScheduler()->unscheduleAllForTarget(this);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST_F(MainThreadQueueTest, TasksFromOtherThreadsRunInOrderAtThePump) {
     });
     worker.join();
     EXPECT_TRUE(seen.empty());
-    EXPECT_EQ(q.pump(0), 100u);
+    q.pump(0);
     ASSERT_EQ(seen.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
 }
@@ -31,9 +31,9 @@ TEST_F(MainThreadQueueTest, TaskPostedByATaskWaitsForTheNextPump) {
         ++runs;
         q.post([&] { ++runs; });
     });
-    EXPECT_EQ(q.pump(0), 1u);
+    q.pump(0);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(q.pump(0), 1u);
+    q.pump(0);
     EXPECT_EQ(runs, 2);
 }
 

@@ -1,0 +1,6 @@
+#include "StageDecor.h"
+
+StageDecor& StageDecor::get() {
+    static StageDecor decor;
+    return decor;
+}

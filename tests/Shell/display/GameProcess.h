@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The game program started as a child process under the test's X server,
+// with its own fresh data and temporary folders.
+class GameProcess {
+public:
+    explicit GameProcess(const std::string& name);
+    ~GameProcess();
+
+    // Starts the program with the arguments; extra "NAME=value" environment
+    // entries are added to the test's own.
+    void start(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {});
+    // Waits until the log holds the text; false after the timeout.
+    bool waitForLog(const std::string& text, double seconds = 20.0);
+    // The whole log of the run (empty before it exists).
+    std::string log() const;
+    // Waits for the program to end by itself; its exit status, or -1 after the timeout.
+    int wait(double seconds = 20.0);
+    // SIGTERM, then wait; the exit status, or -1.
+    int stop(double seconds = 20.0);
+    bool running();
+
+    // Runs xdotool with the arguments; its output.
+    static std::string xdotool(const std::string& arguments);
+    // The X id of the game's window, or empty.
+    std::string window();
+    // The game window's size "WxH" as X sees it, or empty.
+    std::string windowSize();
+
+    const std::string& home() const { return _home; }
+    const std::string& temporary() const { return _temporary; }
+
+private:
+    std::string _home;
+    std::string _temporary;
+    int _pid = -1;
+    int _status = -1;
+};
+
+// Runs a command through the shell; its standard output.
+std::string commandOutput(const std::string& command);
