@@ -70,13 +70,12 @@ function(vireta_benchmark name)
 endfunction()
 
 # vireta_link_screen_layers(TARGET)
-# Links the layers above the shell that exist into the program, whole: their
-# stages and services register themselves with the shell from static
-# initialisers, which a plain static link would drop.
+# Links the layers above the shell that exist into the program; the program's
+# entry point registers their stages with MainStage.
 function(vireta_link_screen_layers target)
-  foreach(layer UI PlayView Online Screens Editor)
+  foreach(layer PlayView Online Screens Editor)
     if(TARGET ${layer})
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>")
+      target_link_libraries(${target} PRIVATE ${layer})
     endif()
   endforeach()
 endfunction()

@@ -2,14 +2,13 @@
 
 #include <map>
 
+#include "Animation/AnimationClocks.h"
 #include "Logger.h"
 #include "Stage.h"
 #include "StageIds.h"
 #include "StageStart.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
-
-double interfaceClock = 0.0;
 
 namespace {
 

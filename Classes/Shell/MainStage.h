@@ -6,10 +6,6 @@
 
 class Stage;
 
-// The interface millisecond clock: frame time since MainStage started,
-// advanced every frame; per-node animations run on it.
-extern double interfaceClock;
-
 // The one scene. Every screen is a Stage that lives as its child; screens
 // change only here, by stage id, at once or in two steps (prepare behind,
 // then finish). A stage that is left leaves the scene at once and is released

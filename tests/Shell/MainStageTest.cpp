@@ -1,3 +1,4 @@
+#include "Animation/AnimationClocks.h"
 #include "ShellFixture.h"
 
 namespace {
