@@ -1,6 +1,8 @@
 // The program as a user starts it: window, first screen, input, shutdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -41,16 +43,25 @@ TEST(GameRunTest, StartsAndShutsDownInOrder) {
     EXPECT_TRUE(fs::exists(game.home() + "config.json"));
 }
 
+// The size a window of w x h gets on this X screen: shrunk to the screen.
+std::string onScreen(int width, int height) {
+    int screenWidth = 0, screenHeight = 0;
+    std::sscanf(GameProcess::xdotool("getdisplaygeometry").c_str(), "%d %d", &screenWidth, &screenHeight);
+    if (screenWidth > 0) width = std::min(width, screenWidth);
+    if (screenHeight > 0) height = std::min(height, screenHeight);
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
 TEST(GameRunTest, WindowOpensAtTheConfiguredSize) {
     struct Case {
         const char* setting;
-        const char* size;
-    } cases[] = {{"7", "800x600"}, {"8", "512x384"}, {"4", "1024x768"}, {"42", "1280x720"}, {"-3", "1280x720"}};
+        int width, height;
+    } cases[] = {{"7", 800, 600}, {"8", 512, 384}, {"4", 1024, 768}, {"42", 1280, 720}, {"-3", 1280, 720}};
     for (const Case& c : cases) {
         GameProcess game(std::string("window") + c.setting);
         writeConfig(game, std::string("{\"window\": ") + c.setting + "}");
         game.start();
-        EXPECT_EQ(game.windowSize(), c.size) << "window " << c.setting;
+        EXPECT_EQ(game.windowSize(), onScreen(c.width, c.height)) << "window " << c.setting;
         EXPECT_EQ(game.stop(), 0);
         // The setting survives the run, so the next start opens the same size.
         std::ifstream config(game.home() + "config.json");
