@@ -3,6 +3,7 @@
 #include <clocale>
 #include <ctime>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "AESUtil.h"
@@ -52,13 +53,23 @@ const char* farewellFor(int32_t reason) {
     return "See you next time";
 }
 
+// One line once the first frame has been drawn: start-up time shows in the log.
+void logFirstFrame() {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    auto listener = std::make_shared<EventListenerCustom*>(nullptr);
+    *listener = dispatcher->addCustomEventListener(Director::EVENT_AFTER_DRAW, [listener](EventCustom*) {
+        Logger::getInstance()->log("Start", "First frame");
+        Director::getInstance()->getEventDispatcher()->removeEventListener(*listener);
+    });
+}
+
 }  // namespace
 
 void AppDelegate::addReleaseHook(std::function<void()> release) { releaseHooks().push_back(std::move(release)); }
 
 AppDelegate::AppDelegate() {
     TimeUtil::init();
-    globalRandom.seed(static_cast<uint32_t>(std::time(nullptr)));
+    globalRandom.seed32(static_cast<uint32_t>(std::time(nullptr)));
     std::setlocale(LC_TIME, "");
     Logger::getInstance()->log("General", "(^o^)/");
     DebugFile::read();
@@ -111,6 +122,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
             },
             this, 0.1f, false, "signals");
         Logger::getInstance()->log("Start", "Welcome to Vireta");
+        logFirstFrame();
         return true;
     } catch (const std::exception& error) {
         Logger::getInstance()->error("Start", "%s", error.what());

@@ -1,25 +1,75 @@
-// The program: reads the command line, opens the window "Vireta" at the
+// The program: reads the command line, hands it to a game already running on
+// the same data folder (and ends), or opens the window "Vireta" at the
 // configured size and runs the frame loop until the window closes.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "AppDelegate.h"
 #include "Bridge.h"
+#include "DesktopServices.h"
 #include "GlobalConfigBase.h"
 #include "IncomingText.h"
 #include "Logger.h"
+#include "PlatformPaths.h"
+#include "SingleInstance.h"
 #include "StopSignals.h"
 #include "WindowMode.h"
 #include "cocos2d.h"
 
 using namespace cocos2d;
 
+namespace {
+
+constexpr float kInstancePollSeconds = 0.1f;
+// A relaunched game waits this long for the old one to let go of the socket.
+constexpr int kRelaunchWaitTenths = 50;
+
+bool becomeTheRunningGame(platform::SingleInstance& instance, const std::string& socket) {
+    if (instance.listen(socket)) return true;
+    if (!std::getenv(platform::kRelaunchVariable)) return false;
+    for (int i = 0; i < kRelaunchWaitTenths; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (instance.listen(socket)) return true;
+    }
+    return false;
+}
+
+// Texts from a later start, checked again here: they come from outside.
+void takeHandedOverTexts(platform::SingleInstance& instance) {
+    for (const std::string& text : instance.poll()) {
+        const std::string checked = platform::checkIncomingText(text, "");
+        if (checked.empty()) {
+            Logger::getInstance()->error("Start", "Ignored handed-over text of %zu bytes", text.size());
+            continue;
+        }
+        Logger::getInstance()->log("Start", "Handed over: %s", checked.c_str());
+        Bridge::getInstance()->dispatch(checked);
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     platform::watchStopSignals();
     const platform::LaunchArguments arguments = platform::readLaunchArguments(argc, argv, platform::workingFolder());
 
+    // One game per data folder: a later start hands its files and addresses
+    // over and ends before it touches the first one's files.
+    platform::SingleInstance instance;
+    const std::string socket = platform::SingleInstance::socketPath(platform::writableFolder());
+    if (!socket.empty() && !becomeTheRunningGame(instance, socket) &&
+        platform::SingleInstance::handOver(socket, arguments.texts)) {
+        std::fprintf(stderr, "vireta: handed over to the running game\n");
+        return 0;
+    }
+
     AppDelegate app;
     for (const std::string& refused : arguments.refused)
         Logger::getInstance()->error("Start", "Ignored argument: %s", refused.c_str());
+    if (!instance.isListening()) Logger::getInstance()->error("Start", "No single-instance socket");
 
     int mode = WindowMode::kDefault;
     {
@@ -48,8 +98,12 @@ int main(int argc, char** argv) {
     Bridge::getInstance()->_platformName = "MacOS";
 
     // Files and addresses of the command line reach the bridge in the first
-    // frame, when the first screen exists.
+    // frame, when the first screen exists; later starts' texts as they come.
+    Scheduler* scheduler = director->getScheduler();
     for (const std::string& text : arguments.texts)
-        director->getScheduler()->performFunctionInCocosThread([text] { Bridge::getInstance()->dispatch(text); });
+        scheduler->performFunctionInCocosThread([text] { Bridge::getInstance()->dispatch(text); });
+    if (instance.isListening())
+        scheduler->schedule([&instance](float) { takeHandedOverTexts(instance); }, &instance, kInstancePollSeconds,
+                            false, "instance");
     return app.run();
 }

@@ -25,7 +25,9 @@ protected:
     virtual void didDetachWithIME() {}
     virtual void insertText(const char* text, size_t len) {}
     virtual void deleteBackward() {}
-    // Enter (KEY_KP_ENTER) and Tab presses while attached.
+    // Every other key pressed (or repeated) while attached: Enter
+    // (KEY_KP_ENTER), Tab, Escape, the caret keys, Delete, and letters held
+    // with Ctrl (IMEDispatcher::getKeyModifiers tells the modifiers).
     virtual void keyPressed(EventKeyboard::KeyCode keyCode) {}
     virtual const std::string& getContentText();
 };
@@ -33,12 +35,18 @@ protected:
 // Routes text input to the attached delegate.
 class IMEDispatcher {
 public:
+    // Modifier bits of the key being dispatched.
+    enum KeyModifier { MODIFIER_SHIFT = 1, MODIFIER_CONTROL = 2, MODIFIER_ALT = 4 };
+
     static IMEDispatcher* sharedDispatcher();
 
     void dispatchInsertText(const char* text, size_t len);
     void dispatchDeleteBackward();
     void dispatchKeyPressed(EventKeyboard::KeyCode keyCode);
     bool isAnyDelegateAttachedWithIME() const { return _attached != nullptr; }
+    // Set by the window before it dispatches a key.
+    void setKeyModifiers(int modifiers) { _modifiers = modifiers; }
+    int getKeyModifiers() const { return _modifiers; }
 
 private:
     friend class IMEDelegate;
@@ -50,6 +58,7 @@ private:
 
     std::vector<IMEDelegate*> _delegates;
     IMEDelegate* _attached = nullptr;
+    int _modifiers = 0;
 };
 
 }  // namespace cocos2d

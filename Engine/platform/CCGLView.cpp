@@ -377,11 +377,15 @@ Vec2 GLView::getMousePosition() const {
 }
 
 void GLView::setClipboardString(const std::string& text) {
-    if (_mainWindow) glfwSetClipboardString(_mainWindow, text.c_str());
+    if (_mainWindow)
+        glfwSetClipboardString(_mainWindow, text.c_str());
+    else
+        _clipboard = text;
 }
 
 std::string GLView::getClipboardString() const {
-    const char* text = _mainWindow ? glfwGetClipboardString(_mainWindow) : nullptr;
+    if (!_mainWindow) return _clipboard;
+    const char* text = glfwGetClipboardString(_mainWindow);
     return text ? text : "";
 }
 
@@ -469,20 +473,46 @@ void GLView::onGLFWKeyCallback(GLFWwindow* window, int key, int scancode, int ac
     auto found = _keyCodeMap.find(key);
     auto code = static_cast<EventKeyboard::KeyCode>(found == _keyCodeMap.end() ? 0 : found->second);
     IMEDispatcher* ime = IMEDispatcher::sharedDispatcher();
+    if (ime->isAnyDelegateAttachedWithIME()) {
+        // A text box holds the keyboard: what is typed is the box's, and the
+        // stage's key listeners never see it.
+        if (action == GLFW_RELEASE) {
+            if (_keysTypedIntoBox.erase(key)) return;
+        } else {
+            _keysTypedIntoBox.insert(key);
+            dispatchKeyToTextBox(key, code, action == GLFW_REPEAT, mods);
+            return;
+        }
+    }
     if (action == GLFW_REPEAT) {
         EventKeyboard event(code, true);
         event._isRepeat = true;
         dispatch(&event);
-        if (key == GLFW_KEY_BACKSPACE) ime->dispatchDeleteBackward();
         return;
     }
     EventKeyboard event(code, action == GLFW_PRESS);
     dispatch(&event);
-    if (action != GLFW_PRESS) return;
-    if (key == GLFW_KEY_ENTER || key == GLFW_KEY_TAB || key == GLFW_KEY_KP_ENTER) {
-        ime->dispatchKeyPressed(code);
-    } else if (key == GLFW_KEY_BACKSPACE) {
+}
+
+void GLView::dispatchKeyToTextBox(int key, EventKeyboard::KeyCode code, bool repeat, int mods) {
+    IMEDispatcher* ime = IMEDispatcher::sharedDispatcher();
+    const bool control = (mods & GLFW_MOD_CONTROL) != 0;
+    // Characters arrive through the character callback; their keys matter
+    // only as shortcuts with Ctrl.
+    const bool printable = (key >= GLFW_KEY_SPACE && key <= GLFW_KEY_GRAVE_ACCENT) ||
+                           (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_ADD) || key == GLFW_KEY_KP_EQUAL;
+    const bool once =
+        key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER || key == GLFW_KEY_TAB || key == GLFW_KEY_ESCAPE;
+    if (key == GLFW_KEY_BACKSPACE) {
         ime->dispatchDeleteBackward();
+    } else if ((printable && !control) || (once && repeat)) {
+        return;
+    } else {
+        ime->setKeyModifiers(((mods & GLFW_MOD_SHIFT) ? IMEDispatcher::MODIFIER_SHIFT : 0) |
+                             (control ? IMEDispatcher::MODIFIER_CONTROL : 0) |
+                             ((mods & GLFW_MOD_ALT) ? IMEDispatcher::MODIFIER_ALT : 0));
+        ime->dispatchKeyPressed(code);
+        ime->setKeyModifiers(0);
     }
 }
 

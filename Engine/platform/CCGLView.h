@@ -1,9 +1,11 @@
 #pragma once
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/Ref.h"
 #include "base/ccTypes.h"
+#include "events/CCEventKeyboard.h"
 #include "events/CCEventTouch.h"
 
 struct GLFWwindow;
@@ -117,6 +119,8 @@ protected:
     bool initHeadless(const Size& frameSize);
     bool openWindow(const std::string& viewName, int width, int height, bool fullScreen);
     void updateDesignResolutionSize();
+    // A key pressed or repeated while a text box holds the keyboard.
+    void dispatchKeyToTextBox(int key, EventKeyboard::KeyCode code, bool repeat, int mods);
     // A rectangle in design points as framebuffer pixels: x, y, width, height.
     void toFramebuffer(float x, float y, float w, float h, int out[4]) const;
     // The left button as touch 0, in frame points.
@@ -145,6 +149,11 @@ protected:
     float _mouseY = 0.0f;
     Touch* _touch = nullptr;
     std::unordered_map<int, int> _keyCodeMap;
+    // Keys pressed while a text box held the keyboard: their releases stay
+    // with the box too.
+    std::unordered_set<int> _keysTypedIntoBox;
+    // The clipboard of a view without a window.
+    std::string _clipboard;
 };
 
 }  // namespace cocos2d

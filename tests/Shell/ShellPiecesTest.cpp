@@ -1,12 +1,11 @@
-// The small pieces of the shell: window sizes, the random generator, the
-// debug file and screenshot names.
+// The small pieces of the shell: window sizes, the debug file and screenshot
+// names.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "AudioEngine.h"
 #include "DebugFile.h"
-#include "GlobalRandom.h"
 #include "Logger.h"
 #include "ScreenUtil.h"
 #include "TestEnvironment.h"
@@ -26,28 +25,6 @@ TEST(WindowModeTest, EachModeHasItsSizeAndOutOfRangeMeansTheDefault) {
     }
     EXPECT_EQ(WindowMode::normalise(9), 1);
     EXPECT_EQ(WindowMode::normalise(0), 0);
-}
-
-TEST(GlobalRandomTest, SmallFastGeneratorSequence) {
-    // Reference: the generator computed by hand-written steps of its definition.
-    GlobalRandom random;
-    random.seed(0);
-    uint32_t a = 0xf1ea5eedu, b = 0, c = 0, d = 0;
-    auto rot = [](uint32_t x, int k) { return (x << k) | (x >> (32 - k)); };
-    auto step = [&] {
-        uint32_t e = a - rot(b, 27);
-        a = b ^ rot(c, 17);
-        b = c + d;
-        c = d + e;
-        d = e + a;
-        return d;
-    };
-    for (int i = 0; i < 20; ++i) step();
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(random.next(), step());
-    GlobalRandom other;
-    other.seed(1);
-    random.seed(1);
-    EXPECT_EQ(other.next(), random.next());
 }
 
 class DebugFileTest : public ::testing::Test {

@@ -1,7 +1,9 @@
 #include "GameProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,8 +37,50 @@ std::string commandOutput(const std::string& command) {
     return out;
 }
 
+PrivateDisplay::PrivateDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
+    pid_t pid = -1;
+    bool started = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (started) {
+        _pid = pid;
+        // The server writes its display number once it accepts clients.
+        char number[16] = {};
+        ssize_t n = read(fds[0], number, sizeof number - 1);
+        if (n > 0) _name = ":" + std::string(number, static_cast<size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
+    }
+    close(fds[0]);
+}
+
+PrivateDisplay::~PrivateDisplay() {
+    if (_pid > 0) {
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+    }
+}
+
 GameProcess::GameProcess(const std::string& name)
-    : _home(testenv::freshFolder(name + "-home")), _temporary(testenv::freshFolder(name + "-tmp")) {}
+    : _display(std::make_shared<PrivateDisplay>()), _home(testenv::freshFolder(name + "-home")),
+      _temporary(testenv::freshFolder(name + "-tmp")), _runtime(testenv::freshFolder(name + "-run")) {
+    chmod(_runtime.c_str(), 0700);
+}
+
+GameProcess GameProcess::beside(const GameProcess& other) {
+    GameProcess game;
+    game._display = other._display;
+    game._home = other._home;
+    game._runtime = other._runtime;
+    static int count = 0;
+    game._temporary = testenv::freshFolder("beside-" + std::to_string(++count));
+    return game;
+}
 
 GameProcess::~GameProcess() {
     if (_pid > 0 && running()) {
@@ -50,12 +94,14 @@ void GameProcess::start(const std::vector<std::string>& arguments, const std::ve
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         if (entry.rfind("VIRETA_HOME=", 0) == 0 || entry.rfind("TMPDIR=", 0) == 0 ||
-            entry.rfind("XDG_RUNTIME_DIR=", 0) == 0)
+            entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0)
             continue;
         env.push_back(entry);
     }
     env.push_back("VIRETA_HOME=" + _home);
     env.push_back("TMPDIR=" + _temporary);
+    env.push_back("DISPLAY=" + _display->name());
+    env.push_back("XDG_RUNTIME_DIR=" + _runtime);
     env.insert(env.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
@@ -113,8 +159,8 @@ int GameProcess::stop(double seconds) {
     return wait(seconds);
 }
 
-std::string GameProcess::xdotool(const std::string& arguments) {
-    return commandOutput("xdotool " + arguments + " 2>/dev/null");
+std::string GameProcess::xdotool(const std::string& arguments) const {
+    return commandOutput("DISPLAY=" + _display->name() + " xdotool " + arguments + " 2>/dev/null");
 }
 
 std::string GameProcess::window() {

@@ -1,13 +1,31 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
-// The game program started as a child process under the test's X server,
-// with its own fresh data and temporary folders.
+// An X server of one test's own (1280x720), so that pointer and keyboard
+// input of tests running side by side never mix.
+class PrivateDisplay {
+public:
+    PrivateDisplay();
+    ~PrivateDisplay();
+    // ":N", or empty when no server could be started.
+    const std::string& name() const { return _name; }
+
+private:
+    int _pid = -1;
+    std::string _name;
+};
+
+// The game program started as a child process on a private X server, with
+// its own fresh data and temporary folders.
 class GameProcess {
 public:
     explicit GameProcess(const std::string& name);
     ~GameProcess();
+    GameProcess(GameProcess&&) = default;
+    // A second start of the game: the same data folder and display.
+    static GameProcess beside(const GameProcess& other);
 
     // Starts the program with the arguments; extra "NAME=value" environment
     // entries are added to the test's own.
@@ -22,8 +40,8 @@ public:
     int stop(double seconds = 20.0);
     bool running();
 
-    // Runs xdotool with the arguments; its output.
-    static std::string xdotool(const std::string& arguments);
+    // Runs xdotool on the game's display with the arguments; its output.
+    std::string xdotool(const std::string& arguments) const;
     // The X id of the game's window, or empty.
     std::string window();
     // The game window's size "WxH" as X sees it, or empty.
@@ -33,8 +51,12 @@ public:
     const std::string& temporary() const { return _temporary; }
 
 private:
+    GameProcess() = default;
+
+    std::shared_ptr<PrivateDisplay> _display;
     std::string _home;
     std::string _temporary;
+    std::string _runtime;
     int _pid = -1;
     int _status = -1;
 };

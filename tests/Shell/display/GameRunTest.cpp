@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "GameProcess.h"
+#include "renderer/Image.h"
 
 namespace fs = std::filesystem;
 
@@ -43,10 +45,10 @@ TEST(GameRunTest, StartsAndShutsDownInOrder) {
     EXPECT_TRUE(fs::exists(game.home() + "config.json"));
 }
 
-// The size a window of w x h gets on this X screen: shrunk to the screen.
-std::string onScreen(int width, int height) {
+// The size a window of w x h gets on the game's X screen: shrunk to the screen.
+std::string onScreen(const GameProcess& game, int width, int height) {
     int screenWidth = 0, screenHeight = 0;
-    std::sscanf(GameProcess::xdotool("getdisplaygeometry").c_str(), "%d %d", &screenWidth, &screenHeight);
+    std::sscanf(game.xdotool("getdisplaygeometry").c_str(), "%d %d", &screenWidth, &screenHeight);
     if (screenWidth > 0) width = std::min(width, screenWidth);
     if (screenHeight > 0) height = std::min(height, screenHeight);
     return std::to_string(width) + "x" + std::to_string(height);
@@ -61,7 +63,9 @@ TEST(GameRunTest, WindowOpensAtTheConfiguredSize) {
         GameProcess game(std::string("window") + c.setting);
         writeConfig(game, std::string("{\"window\": ") + c.setting + "}");
         game.start();
-        EXPECT_EQ(game.windowSize(), onScreen(c.width, c.height)) << "window " << c.setting;
+        // Past start-up: the window has its final size.
+        ASSERT_TRUE(game.waitForLog("Current device:"));
+        EXPECT_EQ(game.windowSize(), onScreen(game, c.width, c.height)) << "window " << c.setting;
         EXPECT_EQ(game.stop(), 0);
         // The setting survives the run, so the next start opens the same size.
         std::ifstream config(game.home() + "config.json");
@@ -78,16 +82,51 @@ TEST(GameRunTest, KeysAndClicksReachTheStartScreen) {
     ASSERT_FALSE(window.empty());
     // The button bar has slid in after the intro.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    GameProcess::xdotool("key --window " + window + " F12");
-    GameProcess::xdotool("mousemove --window " + window + " 760 528 click 1");
+    game.xdotool("key --window " + window + " F12");
+    game.xdotool("mousemove --window " + window + " 760 528 click 1");
     EXPECT_TRUE(game.waitForLog("button 1")) << game.log();
     // Without the song list there is nowhere to go: the game says so and stays.
     EXPECT_TRUE(game.waitForLog("cannot leave: no song list")) << game.log();
     EXPECT_TRUE(game.running());
     for (int i = 0; i < 100 && fs::is_empty(game.home() + "screenshot"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(fs::is_empty(game.home() + "screenshot"));
+    ASSERT_FALSE(fs::is_empty(game.home() + "screenshot"));
     EXPECT_EQ(game.stop(), 0);
+
+    // The shot shows the start screen: the splash behind the two buttons.
+    std::string shot = fs::directory_iterator(game.home() + "screenshot")->path().string();
+    auto* image = new cocos2d::Image();
+    ASSERT_TRUE(image->initWithImageFile(shot));
+    ASSERT_EQ(image->getWidth(), 1280);
+    ASSERT_EQ(image->getHeight(), 720);
+    const int channels = image->hasAlpha() ? 4 : 3;
+    auto colourAt = [&](int x, int y) {
+        const unsigned char* p = image->getData() + (static_cast<size_t>(y) * 1280 + x) * channels;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto near = [](std::array<int, 3> c, std::array<int, 3> expected) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(c[i] - expected[i]) > 24) return false;
+        return true;
+    };
+    struct Point {
+        int x, y;
+        std::array<int, 3> colour;
+        const char* what;
+    } points[] = {
+        {250, 100, {0x10, 0x13, 0x1c}, "background"},          {640, 630, {0x1a, 0x20, 0x30}, "lane"},
+        {440, 512, {0x24, 0x2c, 0x40}, "log-in button face"},  {426, 528, {0x38, 0xc8, 0xff}, "log-in button edge"},
+        {666, 528, {0xff, 0x5a, 0x9e}, "offline button edge"}, {300, 490, {0x1a, 0x20, 0x30}, "button bar"},
+    };
+    for (const Point& p : points) {
+        auto c = colourAt(p.x, p.y);
+        EXPECT_TRUE(near(c, p.colour)) << p.what << " at " << p.x << "," << p.y << ": " << c[0] << " " << c[1] << " "
+                                       << c[2];
+    }
+    // No placeholder for a missing picture anywhere.
+    for (int y = 0; y < 720; y += 8)
+        for (int x = 0; x < 1280; x += 8) ASSERT_FALSE(near(colourAt(x, y), {255, 0, 255})) << x << "," << y;
+    image->release();
 }
 
 TEST(GameRunTest, BadInputGivesALogLineNotACrash) {
@@ -102,6 +141,44 @@ TEST(GameRunTest, BadInputGivesALogLineNotACrash) {
     EXPECT_TRUE(game.waitForLog("address not understood: vireta://download/zz")) << game.log();
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(countOf(game.log(), "(*_*)/~"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameRunTest, ASecondStartHandsOverAndTheShutdownTextEndsTheFirst) {
+    GameProcess first("first");
+    first.start();
+    ASSERT_TRUE(first.waitForLog("Current device:")) << first.log();
+    std::string pack = first.home() + "Some Pack.osz";
+    std::ofstream(pack) << "not really a zip";
+    // The second start shares the first one's data folder and display.
+    GameProcess second = GameProcess::beside(first);
+    second.start({pack, "vireta://download/5"});
+    EXPECT_EQ(second.wait(), 0);
+    EXPECT_TRUE(first.waitForLog("Handed over: " + pack)) << first.log();
+    EXPECT_TRUE(first.waitForLog(pack + " as 4")) << first.log();
+    EXPECT_TRUE(first.waitForLog("download of chart 5")) << first.log();
+
+    GameProcess third = GameProcess::beside(first);
+    third.start({"Vireta_Shutdown"});
+    EXPECT_EQ(third.wait(), 0);
+    EXPECT_EQ(first.wait(), 0);
+    const std::string log = first.log();
+    EXPECT_NE(log.find("Be right back"), std::string::npos) << log;
+    EXPECT_EQ(log.find("See you next time"), std::string::npos) << log;
+    EXPECT_EQ(countOf(log, "Releasing user config"), 1u);
+}
+
+TEST(GameRunTest, AChartFileOnTheCommandLineReachesTheBridge) {
+    GameProcess game("chartfile");
+    std::string chart = game.home() + "song.osu";
+    std::ofstream(chart) << "osu file format v14\n";
+    game.start({chart, game.home() + "cover.PNG"});
+    EXPECT_TRUE(game.waitForLog(chart + " as 10")) << game.log();
+    EXPECT_TRUE(game.waitForLog(game.home() + "cover.PNG as 2")) << game.log();
+    EXPECT_EQ(game.stop(), 0);
 }
 
 }  // namespace
