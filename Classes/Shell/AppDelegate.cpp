@@ -18,7 +18,9 @@
 #include "GlobalCache.h"
 #include "GlobalConfigBase.h"
 #include "GlobalRandom.h"
+#include "Input/EventDelegate.h"
 #include "KeySoundManager.h"
+#include "Layout/LayoutMetrics.h"
 #include "Logger.h"
 #include "MD5Generator.h"
 #include "MainStage.h"
@@ -90,11 +92,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
         if (PackingUtil::getInstance()->load(package, true) != 0) {
             Logger::getInstance()->error("Packing", "Cannot Load Game Resource!");
             Logger::getInstance()->error("Packing", "%s", PackingUtil::getInstance()->getErrorLog(true).c_str());
+        } else {
+            Logger::getInstance()->log("Packing", "Loaded %s", package.c_str());
         }
         createFolders();
         Director* director = Director::getInstance();
         director->setProjection(Director::Projection::_3D);
         initScreenMetrics();
+        LayoutMetrics::getInstance();
         bool showFps = false;
         bool touch = false;
         bool unlimited = false;
@@ -166,6 +171,8 @@ void AppDelegate::applicationWillTerminate() {
     SampleCache::destroyInstance();
     Bridge::destroyInstance();
     DBManager::destroyInstance();
+    delete globalEventDelegate;
+    globalEventDelegate = nullptr;
     Logger::getInstance()->log("General", "(*_*)/~");
     Logger::destroyInstance();
     if (exitReason == kExitDisplayChanged || exitReason == kExitShutdownMessage) restartApplication();

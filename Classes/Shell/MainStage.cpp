@@ -3,10 +3,12 @@
 #include <map>
 
 #include "Animation/AnimationClocks.h"
+#include "Input/EventDelegate.h"
 #include "Logger.h"
 #include "Stage.h"
 #include "StageIds.h"
 #include "StageStart.h"
+#include "StageTest.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 
@@ -15,7 +17,10 @@ namespace {
 MainStage* g_mainStage = nullptr;
 
 std::map<int, MainStage::StageCreator>& creators() {
-    static std::map<int, MainStage::StageCreator> table = {{kStageStart, [] { return StageStart::create(); }}};
+    static std::map<int, MainStage::StageCreator> table = {
+        {kStageTest, [] { return StageTest::create(); }},
+        {kStageStart, [] { return StageStart::create(); }},
+    };
     return table;
 }
 
@@ -61,6 +66,10 @@ bool MainStage::init() {
     _clock = 0.0;
     for (auto& hook : sceneHooks())
         if (hook.first) hook.first(this);
+    // The pointer dispatcher of the interface toolkit, rooted here; released
+    // at termination.
+    if (!globalEventDelegate) globalEventDelegate = new EventDelegate();
+    globalEventDelegate->setRoot(this);
     scheduleUpdate();
     switchTo(kStageStart, 0);
     return true;

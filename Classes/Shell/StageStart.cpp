@@ -9,6 +9,7 @@
 #include "GlobalCache.h"
 #include "GlobalConfigBase.h"
 #include "I18nManager.h"
+#include "Layout/LayoutMetrics.h"
 #include "Logger.h"
 #include "MainStage.h"
 #include "Notification.h"
@@ -134,7 +135,8 @@ void StageStart::doLoad(float dt) {
 }
 
 void StageStart::buildButtonBar() {
-    const float f = kFontAt720 * _visibleSize.height / 720.0f;
+    float f = LayoutMetrics::getInstance()->getValue("NormalFont_H");
+    if (f <= 0) f = kFontAt720 * _visibleSize.height / 720.0f;
     auto* bar = Node::create();
     bar->setContentSize(Size(_visibleSize.width, 4 * f));
     bar->setPosition(0, _visibleSize.height * 0.1f);

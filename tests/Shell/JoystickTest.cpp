@@ -3,6 +3,7 @@
 #include <map>
 
 #include "HeadlessDirector.h"
+#include "HookUtil.h"
 #include "InputManager.h"
 #include "Logger.h"
 
@@ -113,6 +114,28 @@ TEST_F(JoystickTest, PollingRunsOnTheSchedulerOnlyWhenAJoystickWasThere) {
     input.setJoystickEnabled(false);
     EXPECT_FALSE(input.isConnected(2));
     EXPECT_FALSE(director->getScheduler()->isScheduled("joy", &input));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JoystickTest, HookKeysArePressedOnceAndReleasedOnce) {
+    HookUtil::KeyCounter counter{0, 301};
+    HookUtil* hook = HookUtil::getInstance();
+    hook->sendKey(counter, true);
+    hook->sendKey(counter, true);
+    hook->sendKey(counter, false);
+    hook->sendKey(counter, false);
+    EXPECT_EQ(keys, (std::vector<int>{301, -301}));
+    hook->hook(true);
+    EXPECT_FALSE(hook->isHooked());
+    hook->hook();
+    EXPECT_TRUE(hook->isHooked());
+    hook->unhook(true);
+    EXPECT_TRUE(hook->isHooked());
+    hook->unhook();
+    EXPECT_FALSE(hook->isHooked());
 }
 
 }  // namespace

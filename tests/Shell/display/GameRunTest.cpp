@@ -34,7 +34,8 @@ TEST(GameRunTest, StartsAndShutsDownInOrder) {
     // The welcome, the first screen, the farewell, the last configuration
     // write and the log's last line, in this order.
     std::vector<std::string> lines = {
-        "(^o^)/", "switch to 6", "Welcome to Vireta", "See you next time", "Releasing user config", "(*_*)/~"};
+        "(^o^)/", "Loaded ", "switch to 6", "Welcome to Vireta", "See you next time", "Releasing user config",
+        "(*_*)/~"};
     size_t at = 0;
     for (const std::string& line : lines) {
         size_t found = log.find(line, at);
