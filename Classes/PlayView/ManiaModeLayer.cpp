@@ -1,0 +1,176 @@
+#include "ManiaModeLayer.h"
+
+#include <algorithm>
+
+#include "events/CCEventKeyboard.h"
+#include "JudgeCodes.h"
+#include "JudgeKey.h"
+#include "Logger.h"
+#include "PlayInfo.h"
+#include "SmallRandom.h"
+#include "VtChart.h"
+
+namespace {
+using Key = cocos2d::EventKeyboard::KeyCode;
+
+bool isOpen(const HitObject* note) {
+    return (note->flags & NoteFlag::Hold) ? !(note->judgeBits & JudgeState::Finished)
+                                          : !(note->judgeBits & JudgeState::Judged);
+}
+
+int32_t releaseTime(const HitObject* note) {
+    return (note->flags & NoteFlag::Hold) ? note->end.time : note->start.time + 30;
+}
+}  // namespace
+
+ManiaModeLayer::ManiaModeLayer() { _judge = std::make_unique<JudgeKey>(); }
+
+std::vector<int> ManiaModeLayer::defaultBinding(int keys) {
+    static const Key row[] = {Key::KEY_A, Key::KEY_S, Key::KEY_D, Key::KEY_F,        Key::KEY_SPACE,
+                              Key::KEY_J, Key::KEY_K, Key::KEY_L, Key::KEY_SEMICOLON};
+    std::vector<int> codes;
+    const int first = std::max(0, (9 - keys) / 2);
+    for (int i = 0; i < keys && first + i < 9; ++i) codes.push_back(static_cast<int>(row[first + i]));
+    return codes;
+}
+
+bool ManiaModeLayer::loadChart(VtChart* chart) {
+    _chart = chart;
+    _notes.clear();
+    int highest = -1;
+    for (HitObject* note : chart->getNotes()) {
+        auto* mania = dynamic_cast<HitObjectMania*>(note);
+        if (!mania) continue;
+        _notes.push_back(mania);
+        highest = std::max<int>(highest, mania->column);
+    }
+    if (_notes.empty()) {
+        Logger::getInstance()->error("Play", "The chart has no key notes");
+        return false;
+    }
+    _keys = std::max<int>(highest + 1, static_cast<int>(chart->record.column()));
+    if (_binding.empty()) _binding = defaultBinding(_keys);
+    _judge->setLevel(_info->judgeLevel);
+    _score->setNoteCount(static_cast<uint32_t>(_notes.size()));
+    _score->setJudgeLevel(_info->judgeLevel, static_cast<uint32_t>(_info->mods));
+    _record.setMode(_info->mode);
+    _record.reserve(static_cast<int>(2 * _notes.size()));
+    if (_replay)
+        _record.setSeed(_replay->getSeed());
+    else
+        _record.stamp();
+    Processor processor;
+    processor.setConstantSpeed(_info->mods & kModConst);
+    double reference = processor.getReferenceBeatLength(&chart->getTimePoints(), &chart->getNotes());
+    _segments = processor.buildSegments(&chart->getTimePoints(), reference);
+    _positions = processor.computePositions(&chart->getNotes(), true);
+    buildColumnMap();
+    for (HitObjectMania* note : _notes) note->playColumn = static_cast<uint8_t>(_columnMap[note->column]);
+    buildAutoInput();
+    return true;
+}
+
+void ManiaModeLayer::buildColumnMap() {
+    _columnMap.assign(_keys, 0);
+    for (int i = 0; i < _keys; ++i) _columnMap[i] = i;
+    if (_info->mods & kModLuck) {
+        SmallRandom random(static_cast<uint32_t>(_record.getSeed()));
+        std::vector<bool> taken(_keys, false);
+        for (int i = 0; i < _keys; ++i) {
+            int r;
+            do r = static_cast<int>(random.next() % static_cast<uint32_t>(_keys));
+            while (taken[r]);
+            taken[r] = true;
+            _columnMap[i] = r;
+        }
+    } else if (_info->mods & kModFlip) {
+        for (int i = 0; i < _keys; ++i) _columnMap[i] = _keys - 1 - i;
+    }
+}
+
+void ManiaModeLayer::restart() {
+    PlayModeLayerBase::restart();
+    for (HitObjectMania* note : _notes) note->judgeBits = 0;
+    _judgements.clear();
+    _nextAuto = _nextCell = _firstOpen = 0;
+}
+
+void ManiaModeLayer::judged(int32_t time, int code, int32_t offset, bool timed) {
+    if (code == kJudgeNothing) return;
+    _judgements.emplace_back(time, code);
+    report(code, offset, timed);
+}
+
+void ManiaModeLayer::laneInput(int32_t time, int lane, bool pressed) {
+    recordKey(time, pressed ? 1 : 2, static_cast<uint8_t>(lane));
+    for (size_t i = _firstOpen; i < _notes.size(); ++i) {
+        HitObjectMania* note = _notes[i];
+        if (note->playColumn != lane || !isOpen(note)) continue;
+        bool head = !(note->judgeBits & JudgeState::Judged);
+        int code = pressed ? _judge->press(note, time) : _judge->release(note, time);
+        judged(time, code, note->start.time - time, pressed && head);
+        return;
+    }
+}
+
+bool ManiaModeLayer::onKey(int code, bool pressed) {
+    auto found = std::find(_binding.begin(), _binding.end(), code);
+    if (found == _binding.end()) return false;
+    if (_paused || isAuto() || _replay) return true;
+    laneInput(static_cast<int32_t>(_judgeTime), static_cast<int>(found - _binding.begin()), pressed);
+    return true;
+}
+
+void ManiaModeLayer::buildAutoInput() {
+    // Every note pressed at its time; taps let go 30 ms later, holds at their end.
+    _autoInput.clear();
+    for (const HitObjectMania* note : _notes) {
+        _autoInput.push_back({note->start.time, note->playColumn, true});
+        _autoInput.push_back({releaseTime(note), note->playColumn, false});
+    }
+    std::stable_sort(_autoInput.begin(), _autoInput.end(),
+                     [](const LaneEvent& a, const LaneEvent& b) { return a.time < b.time; });
+}
+
+void ManiaModeLayer::playAuto(int32_t time) {
+    while (_nextAuto < _autoInput.size() && _autoInput[_nextAuto].time < time) {
+        const LaneEvent& event = _autoInput[_nextAuto++];
+        laneInput(event.time, event.lane, event.pressed);
+    }
+}
+
+void ManiaModeLayer::playReplay(int32_t time) {
+    const auto& cells = _replay->getCells();
+    while (_nextCell < cells.size() && cells[_nextCell]->time < time) {
+        const auto* cell = static_cast<const PlayRecord::RecordCellKey*>(cells[_nextCell++]);
+        laneInput(cell->time, cell->flag, cell->type == 1);
+    }
+}
+
+void ManiaModeLayer::judgeFrame(int32_t time) {
+    for (size_t i = _firstOpen; i < _notes.size(); ++i) {
+        HitObjectMania* note = _notes[i];
+        if (note->start.time > time + kGiveUp) break;
+        judged(time, _judge->holdEnd(note, time), 0, false);
+        if (!(note->judgeBits & JudgeState::Judged) && time - note->start.time > kGiveUp) {
+            note->judgeBits |= JudgeState::Judged | JudgeState::Finished;
+            judged(time, kJudgeMiss, 0, false);
+        }
+    }
+    while (_firstOpen < _notes.size() && !isOpen(_notes[_firstOpen])) ++_firstOpen;
+}
+
+void ManiaModeLayer::updateNotes(double) {
+    // Live input arrives between frames, after the frame of its time was
+    // judged; recorded and automatic input before this frame's time is fed the
+    // same way, so that a replay judges in the same order as the play.
+    if (_paused) return;
+    const auto time = static_cast<int32_t>(_judgeTime);
+    if (_replay)
+        playReplay(time);
+    else if (isAuto())
+        playAuto(time);
+    judgeFrame(time);
+}
+
+bool ManiaModeLayer::isFinished() const { return _firstOpen >= _notes.size(); }

@@ -1,0 +1,46 @@
+#include "PlayModeLayerBase.h"
+
+#include "JudgeCodes.h"
+#include "PlayInfo.h"
+#include "StagePlay.h"
+
+void PlayModeLayerBase::setUp(PlayInfo* info, StagePlay* stage, const PlayRecord* replay) {
+    _info = info;
+    _stage = stage;
+    _replay = replay;
+}
+
+bool PlayModeLayerBase::isAuto() const { return _info && (_info->mods & kModAuto) && !_replay; }
+
+void PlayModeLayerBase::restart() {
+    _score->reset();
+    ++_score->restartCount;
+    _score->setGauge(_info->startGauge / 100.0f);
+    _judge->reset();
+    _record.recycleAll();
+    _paused = false;
+    _feeding = false;
+}
+
+void PlayModeLayerBase::setTimes(double sync, double chart, double judge, double display, double judgeAdvance) {
+    _syncTime = sync;
+    _chartTime = chart;
+    _judgeTime = judge;
+    _displayTime = display;
+    _judgeAdvance = judgeAdvance;
+}
+
+void PlayModeLayerBase::report(int code, int32_t offset, bool timed) {
+    if (code == kJudgeNothing) return;
+    _score->addResult(code);
+    if (timed && code < kJudgeMiss && _stage) _stage->addHitOffset(offset);
+}
+
+void PlayModeLayerBase::recordKey(int32_t time, int type, uint8_t lane) {
+    if (_replay) return;
+    auto* cell = static_cast<PlayRecord::RecordCellKey*>(_record.obtainCell());
+    cell->time = time;
+    cell->type = type;
+    cell->flag = lane;
+    _record.push(cell);
+}

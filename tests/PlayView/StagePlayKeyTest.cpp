@@ -1,0 +1,198 @@
+#include <sstream>
+
+#include "BinaryStream.h"
+#include "events/CCEventKeyboard.h"
+#include "JudgeCodes.h"
+#include "ManiaModeLayer.h"
+#include "StageFixture.h"
+
+namespace {
+
+using Key = cocos2d::EventKeyboard::KeyCode;
+constexpr int kEscape = static_cast<int>(Key::KEY_ESCAPE);
+
+ManiaModeLayer& keyLayer(StagePlay& stage) { return *static_cast<ManiaModeLayer*>(stage.getLayer()); }
+
+int countCode(const ManiaModeLayer& layer, int code) {
+    int n = 0;
+    for (const auto& [time, c] : layer.judgements()) n += c == code;
+    return n;
+}
+
+using StagePlayKey = StageFixture;
+
+TEST_F(StagePlayKey, AutoPlayThroughTheStageGivesFullComboAndTheMaximumScore) {
+    struct Case {
+        int level;
+        int32_t mods;
+        const char* score;
+    };
+    const Case cases[] = {
+        {2, kModAuto, "400000.00"},
+        {0, kModAuto | kModSlow, "171600.000000"},
+        {1, kModAuto | kModDash | kModLuck, "357000.000000"},
+    };
+    for (const Case& c : cases) {
+        auto chart = CodeChart::generated(7, 200, 150);
+        StagePlay stage;
+        ASSERT_TRUE(stage.init(info(chart.get(), c.level, c.mods)));
+        playToEnd(stage);
+        ASSERT_EQ(stage.getState(), PlayState::Ended) << c.score;
+        ManiaModeLayer& layer = keyLayer(stage);
+        Score& score = layer.score();
+        EXPECT_EQ(countCode(layer, kJudgeBest), 200) << c.score;
+        const int ticks = countCode(layer, kJudgeHoldTick);
+        EXPECT_GT(ticks, 0);
+        EXPECT_EQ(countCode(layer, kJudgeBest) + ticks, static_cast<int>(layer.judgements().size()));
+        EXPECT_TRUE(score.isFullCombo());
+        EXPECT_EQ(score.getDecimalScore().toString(), c.score);
+        EXPECT_EQ(score.restartCount, 0);
+        // The end is shown once, then Enter hands the results over.
+        frame(stage);
+        EXPECT_EQ(stage.getResultBannerCount(), 1);
+        stage.onKeyReleased(static_cast<int>(Key::KEY_ENTER));
+        EXPECT_EQ(stage.getLeave(), StagePlay::Leave::Results);
+        EXPECT_EQ(score.getGrade(), 1);
+        EXPECT_FLOAT_EQ(score.getAccuracy(), 100.0f);
+        EXPECT_FALSE(stage.getLayer()->score().isRecordable());  // an auto play is not recorded
+    }
+}
+
+// Presses a lane's key at judge times relative to the notes.
+void pressAt(StageFixture& f, StagePlay& stage, const std::vector<std::tuple<int32_t, int, bool>>& input) {
+    const std::vector<int> binding = ManiaModeLayer::defaultBinding(keyLayer(stage).keyCount());
+    for (const auto& [time, lane, pressed] : input) {
+        f.playUntil(stage, time);
+        if (pressed)
+            stage.onKeyPressed(binding[lane]);
+        else
+            stage.onKeyReleased(binding[lane]);
+    }
+    f.playToEnd(stage);
+}
+
+TEST_F(StagePlayKey, LivePlayRecordedWrittenReadAndReplayedIsTheSame) {
+    auto chart = CodeChart::generated(7, 60, 170);
+    std::vector<std::tuple<int32_t, int, bool>> input;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 11 == 3) continue;  // never pressed: a miss
+        const int32_t time = 1000 + i * 170 + static_cast<int32_t>((i * 37) % 141) - 70;
+        input.emplace_back(time, i % 7, true);
+        input.emplace_back(i % 5 == 4 ? 1000 + i * 170 + 255 : time + 40, i % 7, false);
+    }
+    std::sort(input.begin(), input.end());
+    StagePlay live;
+    ASSERT_TRUE(live.init(info(chart.get(), 2, 0)));
+    pressAt(*this, live, input);
+    ASSERT_EQ(live.getState(), PlayState::Ended);
+    ManiaModeLayer& played = keyLayer(live);
+    EXPECT_GT(played.score().getCount(kJudgeMiss), 0u);
+    EXPECT_GT(played.score().getCount(kJudgeCool) + played.score().getCount(kJudgeCoolEarly), 0u);
+
+    std::ostringstream out;
+    BinaryStream writer(nullptr, &out);
+    played.record().write(writer);
+    std::istringstream in(out.str());
+    BinaryStream reader(&in, nullptr);
+    auto loaded = std::make_unique<PlayRecord>();
+    ASSERT_TRUE(loaded->read(reader, kModeKey));
+
+    StagePlay replay;
+    ASSERT_TRUE(replay.init(info(chart.get(), 2, 0, kPlayReplay), std::move(loaded)));
+    playToEnd(replay);
+    ManiaModeLayer& watched = keyLayer(replay);
+    EXPECT_EQ(watched.judgements(), played.judgements());
+    EXPECT_EQ(watched.score().getDecimalScore().toString(), played.score().getDecimalScore().toString());
+    for (int code = 0; code < 8; ++code) EXPECT_EQ(watched.score().getCount(code), played.score().getCount(code));
+    EXPECT_EQ(watched.score().getMaxCombo(), played.score().getMaxCombo());
+    EXPECT_EQ(watched.score().getGauge(), played.score().getGauge());
+    replay.finishPlay();
+    ASSERT_NE(replay.getHandedRecord(), nullptr);
+    EXPECT_EQ(replay.getHandedRecord()->getCells().size(), played.record().getCells().size());
+}
+
+TEST_F(StagePlayKey, PauseCountdownAndResume) {
+    auto chart = CodeChart::generated(4, 40, 200);
+    StagePlay stage;
+    ASSERT_TRUE(stage.init(info(chart.get(), 2, kModAuto)));
+    playUntil(stage, 1500);
+    stage.onKeyPressed(kEscape);
+    EXPECT_EQ(stage.getState(), PlayState::Countdown);
+    EXPECT_EQ(stage.getSavedState(), PlayState::Running);
+    const double held = stage.getJudgeTime();
+    for (int i = 0; i < 30; ++i) frame(stage);
+    EXPECT_EQ(stage.getJudgeTime(), held);  // nothing moves while paused
+    stage.onKeyPressed(kEscape);            // long after the first: resume, not quit
+    EXPECT_EQ(stage.getState(), PlayState::Resuming);
+    EXPECT_EQ(stage.getCountdown(), StagePlay::kResumeCountdown);
+    // Paused again during the countdown: the saved state is the countdown.
+    frame(stage);
+    stage.togglePause();
+    EXPECT_EQ(stage.getSavedState(), PlayState::Resuming);
+    stage.togglePause();
+    EXPECT_EQ(stage.getCountdown(), StagePlay::kResumeCountdown);
+    int frames = 0;
+    while (stage.getState() == PlayState::Resuming && frames < 1000) {
+        frame(stage);
+        ++frames;
+    }
+    EXPECT_EQ(stage.getState(), PlayState::Running);
+    EXPECT_NEAR(frames * 16, 1500, 32);
+    playToEnd(stage);
+    EXPECT_TRUE(keyLayer(stage).score().isFullCombo());
+}
+
+TEST_F(StagePlayKey, EscapeTwiceQuitsAndLeavesOnce) {
+    auto chart = CodeChart::generated(4, 40, 200);
+    StagePlay stage;
+    ASSERT_TRUE(stage.init(info(chart.get(), 2, kModAuto)));
+    playUntil(stage, 500);
+    stage.onKeyPressed(kEscape);
+    frame(stage);
+    stage.onKeyPressed(kEscape);  // 16 ms later
+    EXPECT_EQ(stage.getLeave(), StagePlay::Leave::Hub);
+    EXPECT_EQ(stage.getState(), PlayState::Idle);
+    stage.finishPlay();  // too late: the stage already left
+    EXPECT_EQ(stage.getLeave(), StagePlay::Leave::Hub);
+}
+
+TEST_F(StagePlayKey, RetryCountsRestartsByHowFarThePlayWent) {
+    struct Case {
+        double at;
+        int32_t restarts;
+    };
+    for (const Case& c : {Case{1000 + 4000, 1}, Case{1000 + 6000, 2}}) {
+        auto chart = CodeChart::generated(4, 60, 200);
+        StagePlay stage;
+        ASSERT_TRUE(stage.init(info(chart.get(), 2, kModAuto)));
+        playUntil(stage, c.at);
+        stage.restart();
+        EXPECT_EQ(stage.getLayer()->score().restartCount, c.restarts) << c.at;
+        EXPECT_EQ(stage.getState(), PlayState::Running);
+        EXPECT_TRUE(keyLayer(stage).judgements().empty());
+        playToEnd(stage);
+        EXPECT_TRUE(stage.getLayer()->score().isFullCombo());
+    }
+}
+
+TEST_F(StagePlayKey, BadInputIsRefusedWithAMessage) {
+    auto empty = std::make_unique<CodeChart>(7);
+    StagePlay noNotes;
+    EXPECT_FALSE(noNotes.init(info(empty.get(), 2, 0)));
+
+    auto chart = CodeChart::generated(7, 10, 200);
+    StagePlay noInfo;
+    EXPECT_FALSE(noInfo.init(nullptr));
+
+    auto otherMode = std::make_unique<PlayRecord>();
+    otherMode->setMode(kModeCatch);
+    StagePlay wrongReplay;
+    EXPECT_FALSE(wrongReplay.init(info(chart.get(), 2, 0, kPlayReplay), std::move(otherMode)));
+
+    std::istringstream damaged(std::string("\x01\x02\x03", 3));
+    BinaryStream reader(&damaged, nullptr);
+    PlayRecord broken;
+    EXPECT_FALSE(broken.read(reader, kModeKey));
+}
+
+}  // namespace
