@@ -7,7 +7,10 @@
 #include "AudioTrack.h"
 #include "events/CCEventKeyboard.h"
 #include "Logger.h"
+#include "DJModeLayer.h"
 #include "ManiaModeLayer.h"
+#include "PadModeLayer.h"
+#include "StepModeLayer.h"
 #include "PlayInfo.h"
 #include "TrackPosition.h"
 #include "VtChart.h"
@@ -50,6 +53,9 @@ StagePlay::~StagePlay() {
 std::unique_ptr<PlayModeLayerBase> StagePlay::createLayer() const {
     switch (_info->mode) {
         case kModeKey: return std::make_unique<ManiaModeLayer>();
+        case kModeStep: return std::make_unique<StepModeLayer>();
+        case kModeDJ: return std::make_unique<DJModeLayer>();
+        case kModePad: return std::make_unique<PadModeLayer>();
         default: return nullptr;
     }
 }

@@ -14,7 +14,7 @@
 // A key chart built in code: one tempo section and notes in lanes.
 class CodeChart : public VtChart {
 public:
-    explicit CodeChart(int keys) {
+    explicit CodeChart(int keys, bool pad = false) : _pad(pad) {
         auto* section = new TimePoint();
         section->msPerBeat = 500;
         timePoints.push_back(section);
@@ -25,8 +25,16 @@ public:
     int load(const char*, bool) override { return 0; }
 
     void hold(int lane, int32_t start, int32_t end) {
-        auto* note = new HitObjectMania();
-        note->setColumn(static_cast<uint8_t>(lane));
+        HitObject* note;
+        if (_pad) {
+            auto* cell = new HitObjectPad();
+            cell->startCell = cell->endCell = static_cast<uint8_t>(lane);
+            note = cell;
+        } else {
+            auto* column = new HitObjectMania();
+            column->setColumn(static_cast<uint8_t>(lane));
+            note = column;
+        }
         note->start.time = start;
         note->end.time = end;
         note->flags = end > start ? (NoteFlag::Tap | NoteFlag::Hold) : NoteFlag::Tap;
@@ -36,8 +44,8 @@ public:
     }
     void tap(int lane, int32_t time) { hold(lane, time, time); }
     // count notes over the lanes every step ms from 1000 on; every fifth a hold.
-    static std::unique_ptr<CodeChart> generated(int keys, int count, int32_t step) {
-        auto chart = std::make_unique<CodeChart>(keys);
+    static std::unique_ptr<CodeChart> generated(int keys, int count, int32_t step, bool pad = false) {
+        auto chart = std::make_unique<CodeChart>(keys, pad);
         for (int i = 0; i < count; ++i) {
             const int32_t time = 1000 + i * step;
             if (i % 5 == 4)
@@ -47,6 +55,9 @@ public:
         }
         return chart;
     }
+
+private:
+    bool _pad;
 };
 
 // The play stage on a manual sound device: every frame renders 16 ms of
@@ -63,8 +74,10 @@ struct StageFixture : testing::Test {
     }
     void TearDown() override { AudioEngine::destroyInstance(); }
 
-    static std::unique_ptr<PlayInfo> info(VtChart* chart, int level, int32_t mods, int32_t type = kPlayNormal) {
+    static std::unique_ptr<PlayInfo> info(VtChart* chart, int level, int32_t mods, int32_t type = kPlayNormal,
+                                          int32_t mode = kModeKey) {
         auto i = std::make_unique<PlayInfo>();
+        i->mode = mode;
         i->chart = chart;
         i->judgeLevel = level;
         i->mods = mods;

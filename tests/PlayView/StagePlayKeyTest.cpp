@@ -3,7 +3,7 @@
 #include "BinaryStream.h"
 #include "events/CCEventKeyboard.h"
 #include "JudgeCodes.h"
-#include "ManiaModeLayer.h"
+#include "LaneModeLayer.h"
 #include "StageFixture.h"
 
 namespace {
@@ -11,9 +11,9 @@ namespace {
 using Key = cocos2d::EventKeyboard::KeyCode;
 constexpr int kEscape = static_cast<int>(Key::KEY_ESCAPE);
 
-ManiaModeLayer& keyLayer(StagePlay& stage) { return *static_cast<ManiaModeLayer*>(stage.getLayer()); }
+LaneModeLayer& keyLayer(StagePlay& stage) { return *static_cast<LaneModeLayer*>(stage.getLayer()); }
 
-int countCode(const ManiaModeLayer& layer, int code) {
+int countCode(const LaneModeLayer& layer, int code) {
     int n = 0;
     for (const auto& [time, c] : layer.judgements()) n += c == code;
     return n;
@@ -38,7 +38,7 @@ TEST_F(StagePlayKey, AutoPlayThroughTheStageGivesFullComboAndTheMaximumScore) {
         ASSERT_TRUE(stage.init(info(chart.get(), c.level, c.mods)));
         playToEnd(stage);
         ASSERT_EQ(stage.getState(), PlayState::Ended) << c.score;
-        ManiaModeLayer& layer = keyLayer(stage);
+        LaneModeLayer& layer = keyLayer(stage);
         Score& score = layer.score();
         EXPECT_EQ(countCode(layer, kJudgeBest), 200) << c.score;
         const int ticks = countCode(layer, kJudgeHoldTick);
@@ -60,7 +60,7 @@ TEST_F(StagePlayKey, AutoPlayThroughTheStageGivesFullComboAndTheMaximumScore) {
 
 // Presses a lane's key at judge times relative to the notes.
 void pressAt(StageFixture& f, StagePlay& stage, const std::vector<std::tuple<int32_t, int, bool>>& input) {
-    const std::vector<int> binding = ManiaModeLayer::defaultBinding(keyLayer(stage).keyCount());
+    const std::vector<int> binding = keyLayer(stage).keyBinding();
     for (const auto& [time, lane, pressed] : input) {
         f.playUntil(stage, time);
         if (pressed)
@@ -85,7 +85,7 @@ TEST_F(StagePlayKey, LivePlayRecordedWrittenReadAndReplayedIsTheSame) {
     ASSERT_TRUE(live.init(info(chart.get(), 2, 0)));
     pressAt(*this, live, input);
     ASSERT_EQ(live.getState(), PlayState::Ended);
-    ManiaModeLayer& played = keyLayer(live);
+    LaneModeLayer& played = keyLayer(live);
     EXPECT_GT(played.score().getCount(kJudgeMiss), 0u);
     EXPECT_GT(played.score().getCount(kJudgeCool) + played.score().getCount(kJudgeCoolEarly), 0u);
 
@@ -100,7 +100,7 @@ TEST_F(StagePlayKey, LivePlayRecordedWrittenReadAndReplayedIsTheSame) {
     StagePlay replay;
     ASSERT_TRUE(replay.init(info(chart.get(), 2, 0, kPlayReplay), std::move(loaded)));
     playToEnd(replay);
-    ManiaModeLayer& watched = keyLayer(replay);
+    LaneModeLayer& watched = keyLayer(replay);
     EXPECT_EQ(watched.judgements(), played.judgements());
     EXPECT_EQ(watched.score().getDecimalScore().toString(), played.score().getDecimalScore().toString());
     for (int code = 0; code < 8; ++code) EXPECT_EQ(watched.score().getCount(code), played.score().getCount(code));

@@ -6,14 +6,14 @@
 #include "PlayModeLayerBase.h"
 #include "Processor.h"
 
-// The key-column mode: notes fall in lanes, each lane has a key. Judges
-// presses and releases with the key judge, misses notes left too long, ends
-// holds, plays itself in auto play and feeds a replay's cells back by time.
-class ManiaModeLayer : public PlayModeLayerBase {
+// The play of the modes whose notes lie in lanes (key columns, step arrows,
+// turntable lanes, pad cells), each lane with a key: judges presses and
+// releases, misses notes left too long, ends holds, plays itself in auto play
+// and feeds a replay's cells back by time. A mode says which notes are its
+// own, in which lane, and how Flip turns its lanes.
+class LaneModeLayer : public PlayModeLayerBase {
 public:
     static constexpr int32_t kGiveUp = 250;  // ms; a note still unjudged this late is missed
-
-    ManiaModeLayer();
 
     bool loadChart(VtChart* chart) override;
     void restart() override;
@@ -21,14 +21,26 @@ public:
     bool onKey(int code, bool pressed) override;
     bool isFinished() const override;
 
-    // Engine key codes of the lanes, left to right.
+    // Engine key codes of the lanes, in lane order.
     void setKeyBinding(std::vector<int> codes) { _binding = std::move(codes); }
-    static std::vector<int> defaultBinding(int keys);
+    const std::vector<int>& keyBinding() const { return _binding; }
     int keyCount() const { return _keys; }
     const std::vector<int>& columnMap() const { return _columnMap; }
     const NoteScrollList& positions() const { return *_positions; }
     // The judgements of the play in order: (judge time, code).
     const std::vector<std::pair<int32_t, int>>& judgements() const { return _judgements; }
+
+protected:
+    // The chart lane of one of the mode's notes; -1 for a note the mode does not play.
+    virtual int chartLane(const HitObject* note) const = 0;
+    virtual void setPlayLane(HitObject* note, int lane) const = 0;
+    // The lanes the mode has for the chart (at least one more than the highest lane used).
+    virtual int laneCount(VtChart* chart, int highestLane) const { return highestLane + 1; }
+    virtual std::vector<int> defaultBinding(int lanes) const = 0;
+    // The lane a chart lane is played in under Flip.
+    virtual int flipped(int lane) const { return _keys - 1 - lane; }
+    // The judge and score of the mode, by the play's mods.
+    virtual void makeRules(int32_t mods) = 0;
 
 private:
     struct LaneEvent {
@@ -47,7 +59,8 @@ private:
 
     VtChart* _chart = nullptr;
     int _keys = 7;
-    std::vector<HitObjectMania*> _notes;
+    std::vector<HitObject*> _notes;
+    std::vector<uint8_t> _lanes;  // play lane of each note
     std::vector<int> _binding;
     std::vector<int> _columnMap;
     std::vector<LaneEvent> _autoInput;

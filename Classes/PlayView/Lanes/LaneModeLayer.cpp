@@ -1,55 +1,45 @@
-#include "ManiaModeLayer.h"
+#include "LaneModeLayer.h"
 
 #include <algorithm>
 
-#include "events/CCEventKeyboard.h"
 #include "JudgeCodes.h"
-#include "JudgeKey.h"
 #include "Logger.h"
 #include "PlayInfo.h"
 #include "SmallRandom.h"
 #include "VtChart.h"
 
 namespace {
-using Key = cocos2d::EventKeyboard::KeyCode;
-
 bool isOpen(const HitObject* note) {
     return (note->flags & NoteFlag::Hold) ? !(note->judgeBits & JudgeState::Finished)
                                           : !(note->judgeBits & JudgeState::Judged);
 }
 
+// Auto play lets go of a hold 1 ms before its end, so that the release and
+// not the frame's hold check ends it (the pad judges a hold on its release).
 int32_t releaseTime(const HitObject* note) {
-    return (note->flags & NoteFlag::Hold) ? note->end.time : note->start.time + 30;
+    return (note->flags & NoteFlag::Hold) ? note->end.time - 1 : note->start.time + 30;
 }
 }  // namespace
 
-ManiaModeLayer::ManiaModeLayer() { _judge = std::make_unique<JudgeKey>(); }
-
-std::vector<int> ManiaModeLayer::defaultBinding(int keys) {
-    static const Key row[] = {Key::KEY_A, Key::KEY_S, Key::KEY_D, Key::KEY_F,        Key::KEY_SPACE,
-                              Key::KEY_J, Key::KEY_K, Key::KEY_L, Key::KEY_SEMICOLON};
-    std::vector<int> codes;
-    const int first = std::max(0, (9 - keys) / 2);
-    for (int i = 0; i < keys && first + i < 9; ++i) codes.push_back(static_cast<int>(row[first + i]));
-    return codes;
-}
-
-bool ManiaModeLayer::loadChart(VtChart* chart) {
+bool LaneModeLayer::loadChart(VtChart* chart) {
     _chart = chart;
     _notes.clear();
     int highest = -1;
+    std::vector<int> lanes;
     for (HitObject* note : chart->getNotes()) {
-        auto* mania = dynamic_cast<HitObjectMania*>(note);
-        if (!mania) continue;
-        _notes.push_back(mania);
-        highest = std::max<int>(highest, mania->column);
+        const int lane = chartLane(note);
+        if (lane < 0) continue;
+        _notes.push_back(note);
+        lanes.push_back(lane);
+        highest = std::max(highest, lane);
     }
     if (_notes.empty()) {
-        Logger::getInstance()->error("Play", "The chart has no key notes");
+        Logger::getInstance()->error("Play", "The chart has no notes of this play mode");
         return false;
     }
-    _keys = std::max<int>(highest + 1, static_cast<int>(chart->record.column()));
+    _keys = laneCount(chart, highest);
     if (_binding.empty()) _binding = defaultBinding(_keys);
+    makeRules(_info->mods);
     _judge->setLevel(_info->judgeLevel);
     _score->setNoteCount(static_cast<uint32_t>(_notes.size()));
     _score->setJudgeLevel(_info->judgeLevel, static_cast<uint32_t>(_info->mods));
@@ -65,12 +55,16 @@ bool ManiaModeLayer::loadChart(VtChart* chart) {
     _segments = processor.buildSegments(&chart->getTimePoints(), reference);
     _positions = processor.computePositions(&chart->getNotes(), true);
     buildColumnMap();
-    for (HitObjectMania* note : _notes) note->playColumn = static_cast<uint8_t>(_columnMap[note->column]);
+    _lanes.resize(_notes.size());
+    for (size_t i = 0; i < _notes.size(); ++i) {
+        _lanes[i] = static_cast<uint8_t>(_columnMap[lanes[i]]);
+        setPlayLane(_notes[i], _lanes[i]);
+    }
     buildAutoInput();
     return true;
 }
 
-void ManiaModeLayer::buildColumnMap() {
+void LaneModeLayer::buildColumnMap() {
     _columnMap.assign(_keys, 0);
     for (int i = 0; i < _keys; ++i) _columnMap[i] = i;
     if (_info->mods & kModLuck) {
@@ -84,28 +78,28 @@ void ManiaModeLayer::buildColumnMap() {
             _columnMap[i] = r;
         }
     } else if (_info->mods & kModFlip) {
-        for (int i = 0; i < _keys; ++i) _columnMap[i] = _keys - 1 - i;
+        for (int i = 0; i < _keys; ++i) _columnMap[i] = flipped(i);
     }
 }
 
-void ManiaModeLayer::restart() {
+void LaneModeLayer::restart() {
     PlayModeLayerBase::restart();
-    for (HitObjectMania* note : _notes) note->judgeBits = 0;
+    for (HitObject* note : _notes) note->judgeBits = 0;
     _judgements.clear();
     _nextAuto = _nextCell = _firstOpen = 0;
 }
 
-void ManiaModeLayer::judged(int32_t time, int code, int32_t offset, bool timed) {
+void LaneModeLayer::judged(int32_t time, int code, int32_t offset, bool timed) {
     if (code == kJudgeNothing) return;
     _judgements.emplace_back(time, code);
     report(code, offset, timed);
 }
 
-void ManiaModeLayer::laneInput(int32_t time, int lane, bool pressed) {
+void LaneModeLayer::laneInput(int32_t time, int lane, bool pressed) {
     recordKey(time, pressed ? 1 : 2, static_cast<uint8_t>(lane));
     for (size_t i = _firstOpen; i < _notes.size(); ++i) {
-        HitObjectMania* note = _notes[i];
-        if (note->playColumn != lane || !isOpen(note)) continue;
+        HitObject* note = _notes[i];
+        if (_lanes[i] != lane || !isOpen(note)) continue;
         bool head = !(note->judgeBits & JudgeState::Judged);
         int code = pressed ? _judge->press(note, time) : _judge->release(note, time);
         judged(time, code, note->start.time - time, pressed && head);
@@ -113,7 +107,7 @@ void ManiaModeLayer::laneInput(int32_t time, int lane, bool pressed) {
     }
 }
 
-bool ManiaModeLayer::onKey(int code, bool pressed) {
+bool LaneModeLayer::onKey(int code, bool pressed) {
     auto found = std::find(_binding.begin(), _binding.end(), code);
     if (found == _binding.end()) return false;
     if (_paused || isAuto() || _replay) return true;
@@ -121,25 +115,25 @@ bool ManiaModeLayer::onKey(int code, bool pressed) {
     return true;
 }
 
-void ManiaModeLayer::buildAutoInput() {
+void LaneModeLayer::buildAutoInput() {
     // Every note pressed at its time; taps let go 30 ms later, holds at their end.
     _autoInput.clear();
-    for (const HitObjectMania* note : _notes) {
-        _autoInput.push_back({note->start.time, note->playColumn, true});
-        _autoInput.push_back({releaseTime(note), note->playColumn, false});
+    for (size_t i = 0; i < _notes.size(); ++i) {
+        _autoInput.push_back({_notes[i]->start.time, _lanes[i], true});
+        _autoInput.push_back({releaseTime(_notes[i]), _lanes[i], false});
     }
     std::stable_sort(_autoInput.begin(), _autoInput.end(),
                      [](const LaneEvent& a, const LaneEvent& b) { return a.time < b.time; });
 }
 
-void ManiaModeLayer::playAuto(int32_t time) {
+void LaneModeLayer::playAuto(int32_t time) {
     while (_nextAuto < _autoInput.size() && _autoInput[_nextAuto].time < time) {
         const LaneEvent& event = _autoInput[_nextAuto++];
         laneInput(event.time, event.lane, event.pressed);
     }
 }
 
-void ManiaModeLayer::playReplay(int32_t time) {
+void LaneModeLayer::playReplay(int32_t time) {
     const auto& cells = _replay->getCells();
     while (_nextCell < cells.size() && cells[_nextCell]->time < time) {
         const auto* cell = static_cast<const PlayRecord::RecordCellKey*>(cells[_nextCell++]);
@@ -147,9 +141,9 @@ void ManiaModeLayer::playReplay(int32_t time) {
     }
 }
 
-void ManiaModeLayer::judgeFrame(int32_t time) {
+void LaneModeLayer::judgeFrame(int32_t time) {
     for (size_t i = _firstOpen; i < _notes.size(); ++i) {
-        HitObjectMania* note = _notes[i];
+        HitObject* note = _notes[i];
         if (note->start.time > time + kGiveUp) break;
         judged(time, _judge->holdEnd(note, time), 0, false);
         if (!(note->judgeBits & JudgeState::Judged) && time - note->start.time > kGiveUp) {
@@ -160,7 +154,7 @@ void ManiaModeLayer::judgeFrame(int32_t time) {
     while (_firstOpen < _notes.size() && !isOpen(_notes[_firstOpen])) ++_firstOpen;
 }
 
-void ManiaModeLayer::updateNotes(double) {
+void LaneModeLayer::updateNotes(double) {
     // Live input arrives between frames, after the frame of its time was
     // judged; recorded and automatic input before this frame's time is fed the
     // same way, so that a replay judges in the same order as the play.
@@ -173,4 +167,4 @@ void ManiaModeLayer::updateNotes(double) {
     judgeFrame(time);
 }
 
-bool ManiaModeLayer::isFinished() const { return _firstOpen >= _notes.size(); }
+bool LaneModeLayer::isFinished() const { return _firstOpen >= _notes.size(); }

@@ -1,0 +1,12 @@
+#pragma once
+#include "LaneModeLayer.h"
+
+// The key mode: one column per key, the keys of the home row.
+class ManiaModeLayer : public LaneModeLayer {
+protected:
+    int chartLane(const HitObject* note) const override;
+    void setPlayLane(HitObject* note, int lane) const override;
+    int laneCount(VtChart* chart, int highestLane) const override;
+    std::vector<int> defaultBinding(int lanes) const override;
+    void makeRules(int32_t mods) override;
+};

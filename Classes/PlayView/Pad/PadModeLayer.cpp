@@ -1,0 +1,34 @@
+#include "PadModeLayer.h"
+
+#include "JudgeJubeat.h"
+#include "JudgePad.h"
+#include "KeyCodes.h"
+#include "PlayInfo.h"
+#include "ScoreOrgJubeat.h"
+
+using Key = cocos2d::EventKeyboard::KeyCode;
+
+int PadModeLayer::chartLane(const HitObject* note) const {
+    auto* pad = dynamic_cast<const HitObjectPad*>(note);
+    return pad && pad->startCell < kCells ? pad->startCell : -1;
+}
+
+void PadModeLayer::setPlayLane(HitObject* note, int lane) const {
+    auto* pad = static_cast<HitObjectPad*>(note);
+    pad->playStartCell = static_cast<uint8_t>(lane);
+    pad->playEndCell = static_cast<uint8_t>(lane);
+}
+
+std::vector<int> PadModeLayer::defaultBinding(int) const {
+    return keyCodes({Key::KEY_1, Key::KEY_2, Key::KEY_3, Key::KEY_4, Key::KEY_Q, Key::KEY_W, Key::KEY_E, Key::KEY_R,
+                     Key::KEY_A, Key::KEY_S, Key::KEY_D, Key::KEY_F, Key::KEY_Z, Key::KEY_X, Key::KEY_C, Key::KEY_V});
+}
+
+void PadModeLayer::makeRules(int32_t mods) {
+    if (mods & kModOrigin) {
+        _judge = std::make_unique<JudgeJubeat>();
+        _score = std::make_unique<ScoreOrgJubeat>();
+    } else {
+        _judge = std::make_unique<JudgePad>();
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include "ManiaModeLayer.h"
+
+// The step mode: arrows left, down, up, right (two pads for eight lanes).
+class StepModeLayer : public ManiaModeLayer {
+protected:
+    int laneCount(VtChart* chart, int highestLane) const override;
+    std::vector<int> defaultBinding(int lanes) const override;
+};
