@@ -11,6 +11,7 @@
 #include "ManiaModeLayer.h"
 #include "PadModeLayer.h"
 #include "StepModeLayer.h"
+#include "TaikoModeLayer.h"
 #include "PlayInfo.h"
 #include "TrackPosition.h"
 #include "VtChart.h"
@@ -56,6 +57,7 @@ std::unique_ptr<PlayModeLayerBase> StagePlay::createLayer() const {
         case kModeStep: return std::make_unique<StepModeLayer>();
         case kModeDJ: return std::make_unique<DJModeLayer>();
         case kModePad: return std::make_unique<PadModeLayer>();
+        case kModeTaiko: return std::make_unique<TaikoModeLayer>();
         default: return nullptr;
     }
 }

@@ -43,6 +43,16 @@ public:
         firstNoteTime = notes.front()->start.time;
     }
     void tap(int lane, int32_t time) { hold(lane, time, time); }
+    // A taiko note of the given type (1 don, 2 kat, 3/4 big, 5 roll, 7 balloon).
+    void drum(int32_t type, int32_t start, int32_t end = 0, int32_t hits = 0) {
+        auto* note = new HitObjectTaiko();
+        note->start.time = start;
+        note->end.time = std::max(start, end);
+        note->setType(type, hits);
+        notes.push_back(note);
+        lastNoteEnd = std::max(lastNoteEnd, note->end.time);
+        firstNoteTime = notes.front()->start.time;
+    }
     // count notes over the lanes every step ms from 1000 on; every fifth a hold.
     static std::unique_ptr<CodeChart> generated(int keys, int count, int32_t step, bool pad = false) {
         auto chart = std::make_unique<CodeChart>(keys, pad);

@@ -1,0 +1,165 @@
+#include "TaikoModeLayer.h"
+
+#include <algorithm>
+
+#include "JudgeCodes.h"
+#include "JudgeTaiko.h"
+#include "KeyCodes.h"
+#include "Logger.h"
+#include "PlayInfo.h"
+#include "ProcessorTaiko.h"
+#include "SmallRandom.h"
+#include "VtChart.h"
+
+namespace {
+using Key = cocos2d::EventKeyboard::KeyCode;
+
+constexpr int32_t kMissWindow = 75;  // late limit of a first hit at level 4
+
+bool isDon(int32_t type) { return type == 1 || type == 3; }
+bool isKat(int32_t type) { return type == 2 || type == 4; }
+bool isBig(int32_t type) { return type == 3 || type == 4; }
+bool isSpan(int32_t type) { return type == 5 || type == 6 || type == 7 || type == 9; }
+}  // namespace
+
+TaikoModeLayer::TaikoModeLayer() {
+    _judge = std::make_unique<JudgeTaiko>();
+    _binding = keyCodes({Key::KEY_D, Key::KEY_F, Key::KEY_J, Key::KEY_K});
+}
+
+TaikoModeLayer::~TaikoModeLayer() = default;
+
+bool TaikoModeLayer::loadChart(VtChart* chart) {
+    _judge->setLevel(_info->judgeLevel);
+    _record.setMode(_info->mode);
+    if (_replay)
+        _record.setSeed(_replay->getSeed());
+    else
+        _record.stamp();
+    ProcessorTaiko processor;
+    processor.setFlip(_info->mods & kModFlip);
+    if (_info->mods & kModLuck) {
+        _random = std::make_unique<SmallRandom>(static_cast<uint32_t>(_record.getSeed()));
+        processor.setRandom(_random.get());
+    }
+    _notes = processor.buildNotes(chart->getNotes());
+    if (_notes.empty()) {
+        Logger::getInstance()->error("Play", "The chart has no notes of this play mode");
+        return false;
+    }
+    uint32_t hitNotes = 0;
+    for (const auto& note : _notes) hitNotes += !isSpan(note->type);
+    _score->setNoteCount(hitNotes);
+    _score->setJudgeLevel(_info->judgeLevel, static_cast<uint32_t>(_info->mods));
+    _closed.assign(_notes.size(), false);
+    buildAutoInput();
+    return true;
+}
+
+void TaikoModeLayer::buildAutoInput() {
+    // Dons on the inner keys and kats on the outer, big notes with both hands;
+    // rolls drummed every 60 ms, balloons evenly until they pop.
+    _autoInput.clear();
+    for (const auto& note : _notes) {
+        const int32_t start = note->start.time;
+        if (isDon(note->type) || isKat(note->type)) {
+            const int first = isDon(note->type) ? 1 : 0;
+            _autoInput.push_back({start, first});
+            if (isBig(note->type)) _autoInput.push_back({start, first == 1 ? 2 : 3});
+        } else if (note->type == 5 || note->type == 6) {
+            for (int32_t t = start; t <= note->end.time; t += kRollStep) _autoInput.push_back({t, 1});
+        } else if (isSpan(note->type)) {
+            const int32_t hits = std::max(1, note->hits);
+            const int32_t step = std::max(1, (note->end.time - start) / (hits + 1));
+            for (int32_t i = 0; i < hits; ++i) _autoInput.push_back({start + i * step, 1 + (i & 1)});
+        }
+    }
+    std::stable_sort(_autoInput.begin(), _autoInput.end(), [](const Hit& a, const Hit& b) { return a.time < b.time; });
+}
+
+void TaikoModeLayer::restart() {
+    PlayModeLayerBase::restart();
+    for (auto& note : _notes) {
+        note->judgeBits = 0;
+        note->hitsTaken = 0;
+        note->firstJudge = -1;
+    }
+    _closed.assign(_notes.size(), false);
+    _judgements.clear();
+    _nextAuto = _nextCell = _firstOpen = 0;
+}
+
+int32_t TaikoModeLayer::missAfter() const { return kMissWindow + _judge->getLevelShift(); }
+
+void TaikoModeLayer::judged(int32_t time, int code, int32_t offset, bool timed) {
+    if (code == kJudgeNothing) return;
+    _judgements.emplace_back(time, code);
+    report(code, offset, timed);
+}
+
+void TaikoModeLayer::hit(int32_t time, int key) {
+    recordKey(time, 1, static_cast<uint8_t>(key));
+    const bool don = isDonKey(key);
+    for (size_t i = _firstOpen; i < _notes.size(); ++i) {
+        HitObjectTaiko* note = _notes[i].get();
+        if (_closed[i]) continue;
+        if (note->start.time > time + 200) break;
+        if (isSpan(note->type)) {
+            if (time < note->start.time || time > note->end.time) continue;
+        } else if (don != isDon(note->type)) {
+            continue;
+        }
+        const bool first = note->hitsTaken == 0;
+        const int code = _judge->press(note, time);
+        if (code == kJudgeNothing) continue;
+        if (first) note->firstJudge = code;
+        judged(time, code, note->start.time - time, first && !isSpan(note->type));
+        if (!isSpan(note->type) && (note->hitsTaken >= note->hits || code == kJudgeMiss)) _closed[i] = true;
+        return;
+    }
+}
+
+bool TaikoModeLayer::onKey(int code, bool pressed) {
+    auto found = std::find(_binding.begin(), _binding.end(), code);
+    if (found == _binding.end()) return false;
+    if (!pressed || _paused || isAuto() || _replay) return true;
+    hit(static_cast<int32_t>(_judgeTime), static_cast<int>(found - _binding.begin()));
+    return true;
+}
+
+void TaikoModeLayer::judgeFrame(int32_t time) {
+    for (size_t i = _firstOpen; i < _notes.size(); ++i) {
+        HitObjectTaiko* note = _notes[i].get();
+        if (note->start.time > time) break;
+        if (_closed[i]) continue;
+        if (isSpan(note->type)) {
+            if (time > note->end.time) _closed[i] = true;
+        } else if (time - note->start.time > missAfter()) {
+            // A first hit never came: a miss; a big note's second hit no longer counts.
+            if (note->hitsTaken == 0) judged(time, kJudgeMiss, 0, false);
+            _closed[i] = true;
+        }
+    }
+    while (_firstOpen < _notes.size() && _closed[_firstOpen]) ++_firstOpen;
+}
+
+void TaikoModeLayer::updateNotes(double) {
+    // Input before this frame's time first, as in the lane modes.
+    if (_paused) return;
+    const auto time = static_cast<int32_t>(_judgeTime);
+    if (_replay) {
+        const auto& cells = _replay->getCells();
+        while (_nextCell < cells.size() && cells[_nextCell]->time < time) {
+            const auto* cell = static_cast<const PlayRecord::RecordCellKey*>(cells[_nextCell++]);
+            if (cell->type == 1 && cell->flag < kKeys) hit(cell->time, cell->flag);
+        }
+    } else if (isAuto()) {
+        while (_nextAuto < _autoInput.size() && _autoInput[_nextAuto].time < time) {
+            const Hit& next = _autoInput[_nextAuto++];
+            hit(next.time, next.key);
+        }
+    }
+    judgeFrame(time);
+}
+
+bool TaikoModeLayer::isFinished() const { return _firstOpen >= _notes.size(); }
