@@ -5,6 +5,7 @@
 
 #include "AudioEngine.h"
 #include "AudioTrack.h"
+#include "CatchModeLayer.h"
 #include "events/CCEventKeyboard.h"
 #include "Logger.h"
 #include "DJModeLayer.h"
@@ -57,6 +58,7 @@ std::unique_ptr<PlayModeLayerBase> StagePlay::createLayer() const {
         case kModeStep: return std::make_unique<StepModeLayer>();
         case kModeDJ: return std::make_unique<DJModeLayer>();
         case kModePad: return std::make_unique<PadModeLayer>();
+        case kModeCatch: return std::make_unique<CatchModeLayer>();
         case kModeTaiko: return std::make_unique<TaikoModeLayer>();
         default: return nullptr;
     }

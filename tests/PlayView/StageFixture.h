@@ -43,6 +43,17 @@ public:
         firstNoteTime = notes.front()->start.time;
     }
     void tap(int lane, int32_t time) { hold(lane, time, time); }
+    // A catch fruit at chart x (0..512), or a banana shower until end.
+    void fruit(int32_t x, int32_t start, int32_t end = 0) {
+        auto* note = new HitObjectOsu();
+        note->x = x;
+        note->start.time = start;
+        note->end.time = std::max(start, end);
+        note->flags = end > start ? NoteFlag::Spinner : NoteFlag::Tap;
+        notes.push_back(note);
+        lastNoteEnd = std::max(lastNoteEnd, note->end.time);
+        firstNoteTime = notes.front()->start.time;
+    }
     // A taiko note of the given type (1 don, 2 kat, 3/4 big, 5 roll, 7 balloon).
     void drum(int32_t type, int32_t start, int32_t end = 0, int32_t hits = 0) {
         auto* note = new HitObjectTaiko();

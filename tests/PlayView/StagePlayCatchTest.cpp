@@ -1,0 +1,77 @@
+#include <sstream>
+
+#include "BinaryStream.h"
+#include "CatchModeLayer.h"
+#include "JudgeCodes.h"
+#include "StageFixture.h"
+
+namespace {
+
+CatchModeLayer& catcher(StagePlay& stage) { return *static_cast<CatchModeLayer*>(stage.getLayer()); }
+
+int countCode(const CatchModeLayer& layer, int code) {
+    int n = 0;
+    for (const auto& [time, c] : layer.judgements()) n += c == code;
+    return n;
+}
+
+// 50 fruits zigzagging over the field, then a banana shower.
+std::unique_ptr<CodeChart> fruitChart() {
+    auto chart = std::make_unique<CodeChart>(1);
+    for (int i = 0; i < 50; ++i) chart->fruit(64 + (i * 97) % 384, 1000 + i * 300);
+    chart->fruit(0, 16500, 17500);
+    return chart;
+}
+
+using StagePlayCatch = StageFixture;
+
+TEST_F(StagePlayCatch, AutoCatcherCatchesEveryFruitAtTheTopGrade) {
+    auto chart = fruitChart();
+    StagePlay stage;
+    ASSERT_TRUE(stage.init(info(chart.get(), 2, kModAuto, kPlayNormal, kModeCatch)));
+    playToEnd(stage);
+    ASSERT_EQ(stage.getState(), PlayState::Ended);
+    CatchModeLayer& layer = catcher(stage);
+    EXPECT_EQ(countCode(layer, kJudgeBest), 50);
+    EXPECT_EQ(countCode(layer, kJudgeMiss), 0);
+    EXPECT_GT(countCode(layer, 10), 0);  // bananas
+    EXPECT_TRUE(layer.score().isFullCombo());
+    EXPECT_EQ(layer.score().getGrade(), 1);
+}
+
+TEST_F(StagePlayCatch, LiveCatcherPathIsReplayedExactly) {
+    auto chart = fruitChart();
+    StagePlay live;
+    ASSERT_TRUE(live.init(info(chart.get(), 2, 0, kPlayNormal, kModeCatch)));
+    CatchModeLayer& layer = catcher(live);
+    const std::vector<int>& keys = layer.keyBinding();
+    // Left and right in turns, dashing now and then.
+    for (int i = 0; i < 40; ++i) {
+        playUntil(live, 800 + i * 400);
+        live.onKeyReleased(keys[(i + 1) % 2]);
+        live.onKeyPressed(keys[i % 2]);
+        if (i % 3 == 0)
+            live.onKeyPressed(keys[2]);
+        else
+            live.onKeyReleased(keys[2]);
+    }
+    playToEnd(live);
+    ASSERT_EQ(live.getState(), PlayState::Ended);
+    EXPECT_GT(countCode(layer, kJudgeMiss), 0);
+    EXPECT_GT(countCode(layer, kJudgeBest) + countCode(layer, kJudgeCool) + countCode(layer, kJudgeGood), 0);
+
+    std::ostringstream out;
+    BinaryStream writer(nullptr, &out);
+    layer.record().write(writer);
+    std::istringstream in(out.str());
+    BinaryStream reader(&in, nullptr);
+    auto loaded = std::make_unique<PlayRecord>();
+    ASSERT_TRUE(loaded->read(reader, kModeCatch));
+    StagePlay replay;
+    ASSERT_TRUE(replay.init(info(chart.get(), 2, 0, kPlayReplay, kModeCatch), std::move(loaded)));
+    playToEnd(replay);
+    EXPECT_EQ(catcher(replay).judgements(), layer.judgements());
+    EXPECT_EQ(catcher(replay).score().getDecimalScore().toString(), layer.score().getDecimalScore().toString());
+}
+
+}  // namespace
