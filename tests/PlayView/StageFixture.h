@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "AudioEngine.h"
+#include "BinaryStream.h"
 #include "HitObject.h"
 #include "ManualDevice.h"
 #include "PlayInfo.h"
@@ -118,3 +122,22 @@ struct StageFixture : testing::Test {
         for (int i = 0; i < 100000 && stage.getJudgeTime() < judgeTime; ++i) frame(stage);
     }
 };
+
+// How many judgements of a layer have the code.
+inline int countCode(const std::vector<std::pair<int32_t, int>>& judgements, int code) {
+    int n = 0;
+    for (const auto& [time, c] : judgements) n += c == code;
+    return n;
+}
+
+// The record written as a replay body and read back, as a replay file keeps it.
+inline std::unique_ptr<PlayRecord> writtenAndRead(const PlayRecord& record, int32_t mode) {
+    std::ostringstream out;
+    BinaryStream writer(nullptr, &out);
+    record.write(writer);
+    std::istringstream in(out.str());
+    BinaryStream reader(&in, nullptr);
+    auto loaded = std::make_unique<PlayRecord>();
+    if (!loaded->read(reader, mode)) return nullptr;
+    return loaded;
+}

@@ -1,6 +1,3 @@
-#include <sstream>
-
-#include "BinaryStream.h"
 #include "CatchModeLayer.h"
 #include "JudgeCodes.h"
 #include "StageFixture.h"
@@ -8,12 +5,6 @@
 namespace {
 
 CatchModeLayer& catcher(StagePlay& stage) { return *static_cast<CatchModeLayer*>(stage.getLayer()); }
-
-int countCode(const CatchModeLayer& layer, int code) {
-    int n = 0;
-    for (const auto& [time, c] : layer.judgements()) n += c == code;
-    return n;
-}
 
 // 50 fruits zigzagging over the field, then a banana shower.
 std::unique_ptr<CodeChart> fruitChart() {
@@ -32,9 +23,9 @@ TEST_F(StagePlayCatch, AutoCatcherCatchesEveryFruitAtTheTopGrade) {
     playToEnd(stage);
     ASSERT_EQ(stage.getState(), PlayState::Ended);
     CatchModeLayer& layer = catcher(stage);
-    EXPECT_EQ(countCode(layer, kJudgeBest), 50);
-    EXPECT_EQ(countCode(layer, kJudgeMiss), 0);
-    EXPECT_GT(countCode(layer, 10), 0);  // bananas
+    EXPECT_EQ(countCode(layer.judgements(), kJudgeBest), 50);
+    EXPECT_EQ(countCode(layer.judgements(), kJudgeMiss), 0);
+    EXPECT_GT(countCode(layer.judgements(), 10), 0);  // bananas
     EXPECT_TRUE(layer.score().isFullCombo());
     EXPECT_EQ(layer.score().getGrade(), 1);
 }
@@ -57,16 +48,13 @@ TEST_F(StagePlayCatch, LiveCatcherPathIsReplayedExactly) {
     }
     playToEnd(live);
     ASSERT_EQ(live.getState(), PlayState::Ended);
-    EXPECT_GT(countCode(layer, kJudgeMiss), 0);
-    EXPECT_GT(countCode(layer, kJudgeBest) + countCode(layer, kJudgeCool) + countCode(layer, kJudgeGood), 0);
+    EXPECT_GT(countCode(layer.judgements(), kJudgeMiss), 0);
+    EXPECT_GT(countCode(layer.judgements(), kJudgeBest) + countCode(layer.judgements(), kJudgeCool) +
+                  countCode(layer.judgements(), kJudgeGood),
+              0);
 
-    std::ostringstream out;
-    BinaryStream writer(nullptr, &out);
-    layer.record().write(writer);
-    std::istringstream in(out.str());
-    BinaryStream reader(&in, nullptr);
-    auto loaded = std::make_unique<PlayRecord>();
-    ASSERT_TRUE(loaded->read(reader, kModeCatch));
+    auto loaded = writtenAndRead(layer.record(), kModeCatch);
+    ASSERT_TRUE(loaded);
     StagePlay replay;
     ASSERT_TRUE(replay.init(info(chart.get(), 2, 0, kPlayReplay, kModeCatch), std::move(loaded)));
     playToEnd(replay);

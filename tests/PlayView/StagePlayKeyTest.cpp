@@ -1,6 +1,3 @@
-#include <sstream>
-
-#include "BinaryStream.h"
 #include "events/CCEventKeyboard.h"
 #include "JudgeCodes.h"
 #include "LaneModeLayer.h"
@@ -12,12 +9,6 @@ using Key = cocos2d::EventKeyboard::KeyCode;
 constexpr int kEscape = static_cast<int>(Key::KEY_ESCAPE);
 
 LaneModeLayer& keyLayer(StagePlay& stage) { return *static_cast<LaneModeLayer*>(stage.getLayer()); }
-
-int countCode(const LaneModeLayer& layer, int code) {
-    int n = 0;
-    for (const auto& [time, c] : layer.judgements()) n += c == code;
-    return n;
-}
 
 using StagePlayKey = StageFixture;
 
@@ -40,10 +31,10 @@ TEST_F(StagePlayKey, AutoPlayThroughTheStageGivesFullComboAndTheMaximumScore) {
         ASSERT_EQ(stage.getState(), PlayState::Ended) << c.score;
         LaneModeLayer& layer = keyLayer(stage);
         Score& score = layer.score();
-        EXPECT_EQ(countCode(layer, kJudgeBest), 200) << c.score;
-        const int ticks = countCode(layer, kJudgeHoldTick);
+        EXPECT_EQ(countCode(layer.judgements(), kJudgeBest), 200) << c.score;
+        const int ticks = countCode(layer.judgements(), kJudgeHoldTick);
         EXPECT_GT(ticks, 0);
-        EXPECT_EQ(countCode(layer, kJudgeBest) + ticks, static_cast<int>(layer.judgements().size()));
+        EXPECT_EQ(countCode(layer.judgements(), kJudgeBest) + ticks, static_cast<int>(layer.judgements().size()));
         EXPECT_TRUE(score.isFullCombo());
         EXPECT_EQ(score.getDecimalScore().toString(), c.score);
         EXPECT_EQ(score.restartCount, 0);
@@ -89,13 +80,8 @@ TEST_F(StagePlayKey, LivePlayRecordedWrittenReadAndReplayedIsTheSame) {
     EXPECT_GT(played.score().getCount(kJudgeMiss), 0u);
     EXPECT_GT(played.score().getCount(kJudgeCool) + played.score().getCount(kJudgeCoolEarly), 0u);
 
-    std::ostringstream out;
-    BinaryStream writer(nullptr, &out);
-    played.record().write(writer);
-    std::istringstream in(out.str());
-    BinaryStream reader(&in, nullptr);
-    auto loaded = std::make_unique<PlayRecord>();
-    ASSERT_TRUE(loaded->read(reader, kModeKey));
+    auto loaded = writtenAndRead(played.record(), kModeKey);
+    ASSERT_TRUE(loaded);
 
     StagePlay replay;
     ASSERT_TRUE(replay.init(info(chart.get(), 2, 0, kPlayReplay), std::move(loaded)));

@@ -1,6 +1,3 @@
-#include <sstream>
-
-#include "BinaryStream.h"
 #include "JudgeCodes.h"
 #include "LaneModeLayer.h"
 #include "StageFixture.h"
@@ -73,13 +70,8 @@ TEST_F(StagePlayModes, EveryLaneModeReplaysALivePlayExactly) {
             EXPECT_GT(layer.score().getCount(kJudgeMiss), 0u) << m.name;
             EXPECT_GT(layer.score().getCount(kJudgeBest) + layer.score().getCount(kJudgeBestEarly), 0u) << m.name;
 
-            std::ostringstream out;
-            BinaryStream writer(nullptr, &out);
-            layer.record().write(writer);
-            std::istringstream in(out.str());
-            BinaryStream reader(&in, nullptr);
-            auto loaded = std::make_unique<PlayRecord>();
-            ASSERT_TRUE(loaded->read(reader, m.mode)) << m.name;
+            auto loaded = writtenAndRead(layer.record(), m.mode);
+            ASSERT_TRUE(loaded) << m.name;
 
             StagePlay replay;
             ASSERT_TRUE(replay.init(info(chart.get(), 2, mods, kPlayReplay, m.mode), std::move(loaded)));

@@ -1,6 +1,3 @@
-#include <sstream>
-
-#include "BinaryStream.h"
 #include "JudgeCodes.h"
 #include "StageFixture.h"
 #include "TaikoModeLayer.h"
@@ -8,12 +5,6 @@
 namespace {
 
 TaikoModeLayer& drums(StagePlay& stage) { return *static_cast<TaikoModeLayer*>(stage.getLayer()); }
-
-int countCode(const TaikoModeLayer& layer, int code) {
-    int n = 0;
-    for (const auto& [time, c] : layer.judgements()) n += c == code;
-    return n;
-}
 
 // 60 dons and kats, every sixth big, then a roll and a balloon of 5 hits.
 std::unique_ptr<CodeChart> drumChart() {
@@ -38,12 +29,12 @@ TEST_F(StagePlayTaiko, AutoPlayHitsEveryNoteBigNotesTwiceAndPopsTheBalloon) {
         playToEnd(stage);
         ASSERT_EQ(stage.getState(), PlayState::Ended);
         TaikoModeLayer& layer = drums(stage);
-        EXPECT_EQ(countCode(layer, kJudgeBest), 61) << mods;
-        EXPECT_EQ(countCode(layer, kJudgeSecondBest), 10) << mods;
-        EXPECT_EQ(countCode(layer, kJudgeRollHit), 800 / TaikoModeLayer::kRollStep + 1) << mods;
-        EXPECT_EQ(countCode(layer, kJudgeBalloonHit), 4) << mods;
-        EXPECT_EQ(countCode(layer, kJudgeBalloonPop), 1) << mods;
-        EXPECT_EQ(countCode(layer, kJudgeMiss), 0) << mods;
+        EXPECT_EQ(countCode(layer.judgements(), kJudgeBest), 61) << mods;
+        EXPECT_EQ(countCode(layer.judgements(), kJudgeSecondBest), 10) << mods;
+        EXPECT_EQ(countCode(layer.judgements(), kJudgeRollHit), 800 / TaikoModeLayer::kRollStep + 1) << mods;
+        EXPECT_EQ(countCode(layer.judgements(), kJudgeBalloonHit), 4) << mods;
+        EXPECT_EQ(countCode(layer.judgements(), kJudgeBalloonPop), 1) << mods;
+        EXPECT_EQ(countCode(layer.judgements(), kJudgeMiss), 0) << mods;
         EXPECT_TRUE(layer.score().isFullCombo());
         EXPECT_EQ(layer.score().getMaxCombo(), 61u);
         EXPECT_EQ(layer.score().getGrade(), 1);
@@ -74,18 +65,13 @@ TEST_F(StagePlayTaiko, LiveDrummingIsReplayedExactly) {
         live.onKeyReleased(layer.keyBinding()[key]);
     }
     playToEnd(live);
-    EXPECT_GT(countCode(layer, kJudgeMiss), 0);
-    EXPECT_GT(countCode(layer, kJudgeCool), 0);
-    EXPECT_GT(countCode(layer, kJudgeRollHit), 0);
+    EXPECT_GT(countCode(layer.judgements(), kJudgeMiss), 0);
+    EXPECT_GT(countCode(layer.judgements(), kJudgeCool), 0);
+    EXPECT_GT(countCode(layer.judgements(), kJudgeRollHit), 0);
     EXPECT_FALSE(layer.score().isFullCombo());
 
-    std::ostringstream out;
-    BinaryStream writer(nullptr, &out);
-    layer.record().write(writer);
-    std::istringstream in(out.str());
-    BinaryStream reader(&in, nullptr);
-    auto loaded = std::make_unique<PlayRecord>();
-    ASSERT_TRUE(loaded->read(reader, kModeTaiko));
+    auto loaded = writtenAndRead(layer.record(), kModeTaiko);
+    ASSERT_TRUE(loaded);
     StagePlay replay;
     ASSERT_TRUE(replay.init(info(chart.get(), 2, 0, kPlayReplay, kModeTaiko), std::move(loaded)));
     playToEnd(replay);
