@@ -18,14 +18,9 @@ class SelectionDeleteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ChartManagerImpl::destroyInstance();
-        ChartManagerImpl::setScanPoster([](std::function<void()> task) {
-            task();
-            return 0;
-        });
     }
     void TearDown() override {
         MainThreadQueue::getInstance().clear();
-        ChartManagerImpl::setScanPoster(nullptr);
         ChartManagerImpl::destroyInstance();
     }
 
@@ -39,27 +34,30 @@ protected:
         return library->addSet(folder);
     }
 
-    static void select(SongSelection& selection, ChartSet* set, size_t index) {
+    // Makes a song of `charts` charts in a fresh folder and selects chart `index`.
+    void selectNewSong(const std::string& name, int charts, size_t index) {
+        folder = testenv::freshFolder(name) + "Song/";
+        set = makeSong(folder, charts);
+        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(set->getChartCount(), static_cast<size_t>(charts));
         selection.set = set;
         selection.chart = set->getCharts().at(index);
         selection.info->chartSet = set;
         selection.info->chart = selection.chart;
     }
+
+    SongSelection selection;
+    std::string folder;
+    ChartSet* set = nullptr;
 };
 
 TEST_F(SelectionDeleteTest, NothingSelectedDeletesNothing) {
-    SongSelection selection;
     EXPECT_FALSE(selection.deleteChart());
     EXPECT_FALSE(selection.deleteChartSet());
 }
 
 TEST_F(SelectionDeleteTest, OneOfSeveralChartsLeavesTheFolder) {
-    const std::string folder = testenv::freshFolder("hub-delete-one") + "Song/";
-    ChartSet* set = makeSong(folder, 2);
-    ASSERT_NE(set, nullptr);
-    ASSERT_EQ(set->getChartCount(), 2u);
-    SongSelection selection;
-    select(selection, set, 0);
+    ASSERT_NO_FATAL_FAILURE(selectNewSong("hub-delete-one", 2, 0));
     const std::string path = selection.chart->getPath();
 
     ASSERT_TRUE(selection.deleteChart());
@@ -73,11 +71,7 @@ TEST_F(SelectionDeleteTest, OneOfSeveralChartsLeavesTheFolder) {
 }
 
 TEST_F(SelectionDeleteTest, TheOnlyChartTakesItsFolder) {
-    const std::string folder = testenv::freshFolder("hub-delete-only") + "Song/";
-    ChartSet* set = makeSong(folder, 1);
-    ASSERT_NE(set, nullptr);
-    SongSelection selection;
-    select(selection, set, 0);
+    ASSERT_NO_FATAL_FAILURE(selectNewSong("hub-delete-only", 1, 0));
 
     ASSERT_TRUE(selection.deleteChart());
     EXPECT_FALSE(fs::exists(folder));
@@ -89,11 +83,7 @@ TEST_F(SelectionDeleteTest, TheOnlyChartTakesItsFolder) {
 }
 
 TEST_F(SelectionDeleteTest, AStepManiaChartTakesItsFolder) {
-    const std::string folder = testenv::freshFolder("hub-delete-sm") + "Song/";
-    ChartSet* set = makeSong(folder, 2);
-    ASSERT_NE(set, nullptr);
-    SongSelection selection;
-    select(selection, set, 1);
+    ASSERT_NO_FATAL_FAILURE(selectNewSong("hub-delete-sm", 2, 1));
     selection.chart->record.set_mode(SongSelection::kMaskStepMania);
 
     ASSERT_TRUE(selection.deleteChart());
@@ -102,11 +92,7 @@ TEST_F(SelectionDeleteTest, AStepManiaChartTakesItsFolder) {
 }
 
 TEST_F(SelectionDeleteTest, AVanishedFolderIsStillForgotten) {
-    const std::string folder = testenv::freshFolder("hub-delete-gone") + "Song/";
-    ChartSet* set = makeSong(folder, 1);
-    ASSERT_NE(set, nullptr);
-    SongSelection selection;
-    select(selection, set, 0);
+    ASSERT_NO_FATAL_FAILURE(selectNewSong("hub-delete-gone", 1, 0));
     fs::remove_all(folder);
 
     // Whatever the library answers, the selection keeps no dangling pointer
