@@ -1,7 +1,12 @@
 #pragma once
+#include "../../Chart/ChartTestSupport.h"
+#include "ChartManager.h"
+#include "ChartSet.h"
 #include "VtChart.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 namespace hubtest {
 
@@ -26,5 +31,15 @@ public:
 private:
     int _format;
 };
+
+// A song folder with the given number of own-format key charts, added to the library.
+inline ChartSet* addSong(const std::string& folder, int charts) {
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < charts; ++i)
+        charttest::writeFile(folder + "c" + std::to_string(i) + ".vc",
+                             charttest::keyChart("Song", "V" + std::to_string(i), 3 + i));
+    ChartManager library;
+    return library->addSet(folder);
+}
 
 }  // namespace hubtest

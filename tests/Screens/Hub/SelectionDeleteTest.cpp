@@ -1,6 +1,6 @@
-#include "../../Chart/ChartTestSupport.h"
 #include "ChartManager.h"
 #include "ChartSet.h"
+#include "HubTestSupport.h"
 #include "MainThreadQueue.h"
 #include "PlayInfo.h"
 #include "SongSelection.h"
@@ -16,28 +16,16 @@ namespace {
 
 class SelectionDeleteTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ChartManagerImpl::destroyInstance();
-    }
+    void SetUp() override { ChartManagerImpl::destroyInstance(); }
     void TearDown() override {
         MainThreadQueue::getInstance().clear();
         ChartManagerImpl::destroyInstance();
     }
 
-    // A song folder with the given number of own-format key charts, in the library.
-    static ChartSet* makeSong(const std::string& folder, int charts) {
-        fs::create_directories(folder);
-        for (int i = 0; i < charts; ++i)
-            charttest::writeFile(folder + "c" + std::to_string(i) + ".vc",
-                                 charttest::keyChart("Song", "V" + std::to_string(i), 3 + i));
-        ChartManager library;
-        return library->addSet(folder);
-    }
-
     // Makes a song of `charts` charts in a fresh folder and selects chart `index`.
     void selectNewSong(const std::string& name, int charts, size_t index) {
         folder = testenv::freshFolder(name) + "Song/";
-        set = makeSong(folder, charts);
+        set = hubtest::addSong(folder, charts);
         ASSERT_NE(set, nullptr);
         ASSERT_EQ(set->getChartCount(), static_cast<size_t>(charts));
         selection.set = set;
