@@ -243,6 +243,17 @@ std::unique_ptr<SampleList> ChartVC::loadSamples() {
     return result;
 }
 
+namespace {
+
+ChartVC::ScriptImageLister& scriptImageLister() {
+    static ChartVC::ScriptImageLister lister;
+    return lister;
+}
+
+}  // namespace
+
+void ChartVC::setScriptImageLister(ScriptImageLister lister) { scriptImageLister() = std::move(lister); }
+
 void ChartVC::getResourceFiles(std::vector<std::string>& out) {
     out.clear();
     out.push_back(record.path());
@@ -254,9 +265,21 @@ void ChartVC::getResourceFiles(std::vector<std::string>& out) {
     auto addName = [&](const std::string& name) {
         if (!name.empty() && isSafeResourceName(name)) candidates.insert(folder + name);
     };
+    // A script's images count only inside the chart folder.
+    auto addScript = [&](const std::string& name) {
+        if (name.empty() || !isSafeResourceName(name)) return;
+        candidates.insert(folder + name);
+        if (!scriptImageLister()) return;
+        std::vector<std::string> images;
+        scriptImageLister()(folder + name, images);
+        for (const std::string& image : images) {
+            if (image.rfind(folder, 0) == 0 && isSafeResourceName(image.substr(folder.size())))
+                candidates.insert(image);
+        }
+    };
     addName(record.bgimage());
-    addName(bga);
-    addName(skin);
+    addScript(bga);
+    addScript(skin);
     const rapidjson::Value* noteArray = getMember(doc, "note");
     if (noteArray && noteArray->IsArray()) {
         for (const auto& entry : noteArray->GetArray()) addName(getString(entry, "sound"));

@@ -3,6 +3,8 @@
 
 #include <rapidjson/document.h>
 
+#include <functional>
+
 // A chart of the system's own JSON format (".vc"): key, catch, pad or taiko.
 class ChartVC : public VtChart {
 public:
@@ -16,6 +18,12 @@ public:
     void getResourceFiles(std::vector<std::string>& out) override;
     int initFrom(VtChart* source) override;
     std::string resolveFile(const std::string& name) override;
+
+    // Appends the images a UI script names to the list. Reading scripts is the
+    // UI layer's business, so that layer installs it; without one the scripts
+    // are listed without their images.
+    using ScriptImageLister = std::function<void(const std::string& script, std::vector<std::string>& images)>;
+    static void setScriptImageLister(ScriptImageLister lister);
 
     // Reads the editor's settings from the parsed document; nothing here.
     virtual void readExtra(const rapidjson::Document& doc) {}
