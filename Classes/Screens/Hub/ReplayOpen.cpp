@@ -1,4 +1,4 @@
-#include "ReplayFile.h"
+#include "ReplayOpen.h"
 
 #include "BinaryStream.h"
 #include "ChartManager.h"
