@@ -126,6 +126,12 @@ TEST(BiquadCascade, EachSectionRunsOverTheWholeVectorInTurn) {
 }
 
 TEST(BiquadCascade, DenormalResultsBecomeZeroAndTheControlStateIsRestored) {
+#if defined(__SSE__)
+    // A shared library may turn flush-to-zero on when it loads (the address
+    // build links many): the cascade must give back the state it found.
+    constexpr unsigned kStatusFlags = 0x3F;
+    const unsigned before = _mm_getcsr() & ~kStatusFlags;
+#endif
     FilterSection halving{0, 0, -0.5, 0, 1};
     std::vector<float> y(160, 0.0f);
     y[0] = 1;
@@ -133,7 +139,8 @@ TEST(BiquadCascade, DenormalResultsBecomeZeroAndTheControlStateIsRestored) {
     EXPECT_EQ(y[126], std::ldexp(1.0f, -126));  // the smallest normal value
     EXPECT_EQ(y[127], 0.0f);                    // 2^-127 would be denormal
 #if defined(__SSE__)
-    EXPECT_EQ(_mm_getcsr() & _MM_FLUSH_ZERO_ON, 0u);
+    EXPECT_EQ(_mm_getcsr() & ~kStatusFlags, before);
+    if (before & _MM_FLUSH_ZERO_ON) return;  // the process flushes denormals anyway
 #endif
     volatile float smallest = std::ldexp(1.0f, -126);
     EXPECT_GT(smallest / 2, 0.0f);
