@@ -161,6 +161,44 @@ TEST_F(StagePlayKey, RetryCountsRestartsByHowFarThePlayWent) {
     }
 }
 
+TEST_F(StagePlayKey, EnterSkipsTheIntroOnlyWhenTheFirstNoteIsFarAhead) {
+    struct Case {
+        int32_t firstNote;
+        double pressAt;     // judge time of the Enter key
+        double expectedAt;  // judge time one frame later, about
+    };
+    const Case cases[] = {
+        {3000, -1000, -1000},  // no skip for a chart starting at 3000 ms
+        {8000, 0, 6000},       // seeks to 2000 ms before the first note
+        {8000, 6500, 6500},    // the note is 1500 ms away: only the click
+    };
+    for (const Case& c : cases) {
+        auto chart = std::make_unique<CodeChart>(4);
+        chart->tap(0, c.firstNote);
+        chart->tap(1, c.firstNote + 500);
+        StagePlay stage;
+        ASSERT_TRUE(stage.init(info(chart.get(), 2, kModAuto)));
+        playUntil(stage, c.pressAt);
+        stage.onKeyReleased(static_cast<int>(Key::KEY_ENTER));
+        for (int i = 0; i < 3; ++i) frame(stage);
+        EXPECT_NEAR(stage.getJudgeTime(), c.expectedAt, 100) << c.firstNote << " " << c.pressAt;
+        playToEnd(stage);
+        EXPECT_TRUE(stage.getLayer()->score().isFullCombo());
+    }
+}
+
+TEST_F(StagePlayKey, LowGaugeShowsTheWarningUnlessOrigin) {
+    for (int32_t mods : std::vector<int32_t>{0, kModOrigin}) {
+        auto chart = CodeChart::generated(4, 60, 100);
+        StagePlay stage;
+        ASSERT_TRUE(stage.init(info(chart.get(), 2, mods)));
+        playToEnd(stage);  // nothing pressed: every note missed
+        EXPECT_LT(stage.getLayer()->score().getGauge(), 0.15f);
+        EXPECT_EQ(stage.isGaugeWarningShown(), mods == 0) << mods;
+        EXPECT_FALSE(stage.getLayer()->score().isFullCombo());
+    }
+}
+
 TEST_F(StagePlayKey, BadInputIsRefusedWithAMessage) {
     auto empty = std::make_unique<CodeChart>(7);
     StagePlay noNotes;
