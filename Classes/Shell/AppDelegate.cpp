@@ -26,6 +26,7 @@
 #include "MainStage.h"
 #include "Notification.h"
 #include "NotificationKeys.h"
+#include "OnlineLayer.h"
 #include "PackingUtil.h"
 #include "PreviewManager.h"
 #include "PlatformPaths.h"
@@ -118,6 +119,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         director->setAnimationInterval(1.0 / 60.0);
         director->setMouseEnabled(!touch);
         director->updateTouchMode(touch);
+        OnlineLayer::join();
         MainStage* scene = MainStage::create();
         if (!scene) throw std::runtime_error("the main scene could not be built");
         director->runWithScene(scene);
@@ -154,6 +156,8 @@ void AppDelegate::applicationWillTerminate() {
     // The task queues go first: every task still queued (scans, imports,
     // uploads, configuration saves) runs while everything it uses is alive.
     ThreadingUtil::destroyInstance();
+    // Then the network: transfers are aborted before anything a reply would reach is freed.
+    OnlineLayer::release();
     for (auto& release : releaseHooks()) release();
     PreviewManager::destroyInstance();
     SampleManager::destroyInstance();

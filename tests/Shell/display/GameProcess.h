@@ -13,6 +13,8 @@ public:
     const std::string& name() const { return _name; }
 
 private:
+    bool launch();
+
     int _pid = -1;
     std::string _name;
 };

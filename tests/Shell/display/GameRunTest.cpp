@@ -8,6 +8,10 @@
 #include <fstream>
 #include <thread>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "GameProcess.h"
 #include "renderer/Image.h"
 
@@ -128,6 +132,37 @@ TEST(GameRunTest, KeysAndClicksReachTheStartScreen) {
     for (int y = 0; y < 720; y += 8)
         for (int x = 0; x < 1280; x += 8) ASSERT_FALSE(near(colourAt(x, y), {255, 0, 255})) << x << "," << y;
     image->release();
+}
+
+// A loopback port that nothing listens on: bound once to learn it, then closed.
+int closedLoopbackPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
+TEST(GameRunTest, AnUnreachableServerNeitherDelaysStartNorShutdown) {
+    const int port = closedLoopbackPort();
+    ASSERT_GT(port, 0);
+    GameProcess game("offline");
+    writeConfig(game, "{\"token\": \"0123456789abcdef0123456789abcdef\", \"user_id\": 42}");
+    game.start({}, {"VIRETA_SERVER=http://127.0.0.1:" + std::to_string(port) + "/"});
+    ASSERT_TRUE(game.waitForLog("Current device:")) << game.log();
+    // The session check and the notice request both fail and are logged.
+    EXPECT_TRUE(game.waitForLog("req failed: 2,")) << game.log();
+    EXPECT_TRUE(game.waitForLog("req failed: 9,")) << game.log();
+    EXPECT_EQ(game.stop(5.0), 0) << game.log();
+    const std::string log = game.log();
+    EXPECT_EQ(countOf(log, "(*_*)/~"), 1u) << log;
+    EXPECT_NE(log.find("Releasing user config"), std::string::npos) << log;
 }
 
 TEST(GameRunTest, BadInputGivesALogLineNotACrash) {
