@@ -1,8 +1,6 @@
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include "../Engine/HeadlessDirector.h"
+#include "SceneTest.h"
 #include "Dialogs/Masks.h"
 #include "Dialogs/NotifyBar.h"
 #include "Dialogs/RichDialog.h"
@@ -16,26 +14,16 @@ using namespace cocos2d;
 namespace {
 
 // A running 1280 x 720 scene; "NormalFont_H" is 20 (no layout files: set by hand).
-class DialogsTest : public HeadlessDirector {
+class DialogsTest : public SceneTest {
 protected:
     void SetUp() override {
-        HeadlessDirector::SetUp();
-        view->setDesignResolutionSize(1280, 720, ResolutionPolicy::SHOW_ALL);
+        SceneTest::SetUp();
         LayoutMetrics::getInstance()->setValue("NormalFont_H", 20);
-        scene = Scene::create();
-        run(scene);
     }
     void TearDown() override {
         LayoutMetrics::destroyInstance();
-        HeadlessDirector::TearDown();
+        SceneTest::TearDown();
     }
-    void moveMouse(float x, float y) { view->onGLFWMouseMoveCallBack(nullptr, x, 720 - y); }
-    void click(float x, float y) {
-        moveMouse(x, y);
-        view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
-        view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
-    }
-    Scene* scene = nullptr;
 };
 
 TEST_F(DialogsTest, ButtonsReportTheirIdsOnce) {

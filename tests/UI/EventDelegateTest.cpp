@@ -1,11 +1,9 @@
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "../Engine/HeadlessDirector.h"
+#include "SceneTest.h"
 #include "Input/EventDelegate.h"
 #include "Response/ResponseGroup.h"
 
@@ -29,13 +27,10 @@ public:
 
 // A scene of 1280x720 with the dispatcher rooted at it; points are GL
 // coordinates (the window's y is flipped).
-class EventDelegateTest : public HeadlessDirector {
+class EventDelegateTest : public SceneTest {
 protected:
     void SetUp() override {
-        HeadlessDirector::SetUp();
-        view->setDesignResolutionSize(1280, 720, ResolutionPolicy::SHOW_ALL);
-        scene = Scene::create();
-        run(scene);
+        SceneTest::SetUp();
         delegate = new EventDelegate();
         delegate->setRoot(scene);
         behind = EventListenerTouchOneByOne::create();
@@ -48,7 +43,7 @@ protected:
     void TearDown() override {
         delete delegate;
         director->getEventDispatcher()->removeEventListener(behind);
-        HeadlessDirector::TearDown();
+        SceneTest::TearDown();
     }
 
     Node* box(Node* parent, float x, float y, float w, float h, int tag) {
@@ -72,17 +67,11 @@ protected:
             if (withHover || (c.code != kPointerHoverEnter && c.code != kPointerHoverLeave)) out.push_back(c.code);
         return out;
     }
-    void moveMouse(float x, float y) { view->onGLFWMouseMoveCallBack(nullptr, x, 720 - y); }
-    void press(float x, float y) {
-        moveMouse(x, y);
-        view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
-    }
-    void release() { view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0); }
+
     void wait(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.02) frame(0.02);
     }
 
-    Scene* scene = nullptr;
     EventDelegate* delegate = nullptr;
     EventListenerTouchOneByOne* behind = nullptr;
     int touchesBehind = 0;

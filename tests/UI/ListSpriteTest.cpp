@@ -1,8 +1,6 @@
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include "../Engine/HeadlessDirector.h"
+#include "SceneTest.h"
 #include "Lists/ListSprite.h"
 
 using namespace cocos2d;
@@ -10,13 +8,10 @@ using namespace cocos2d;
 namespace {
 
 // A list 300 high at (100, 100) in a 1280 x 720 scene; rows are 100 high.
-class ListSpriteTest : public HeadlessDirector {
+class ListSpriteTest : public SceneTest {
 protected:
     void SetUp() override {
-        HeadlessDirector::SetUp();
-        view->setDesignResolutionSize(1280, 720, ResolutionPolicy::SHOW_ALL);
-        scene = Scene::create();
-        run(scene);
+        SceneTest::SetUp();
         list = ListSprite::create();
         list->setContentSize(Size(200, 300));
         list->setPosition(100, 100);
@@ -34,15 +29,8 @@ protected:
             return nullptr;
         };
     }
-    void moveMouse(float x, float y) { view->onGLFWMouseMoveCallBack(nullptr, x, 720 - y); }
-    void press(float x, float y) {
-        moveMouse(x, y);
-        view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
-    }
-    void release() { view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0); }
     float containerY() const { return list->getContainer()->getPositionY(); }
 
-    Scene* scene = nullptr;
     ListSprite* list = nullptr;
     int failingIndex = -1;
     std::vector<float> percents;

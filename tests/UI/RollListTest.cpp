@@ -1,8 +1,6 @@
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include "../Engine/HeadlessDirector.h"
+#include "SceneTest.h"
 #include "Lists/RollList.h"
 
 using namespace cocos2d;
@@ -10,13 +8,10 @@ using namespace cocos2d;
 namespace {
 
 // A roll list 720 high at the origin; rows 100 high; the factory counts the rows it makes.
-class RollListTest : public HeadlessDirector {
+class RollListTest : public SceneTest {
 protected:
     void SetUp() override {
-        HeadlessDirector::SetUp();
-        view->setDesignResolutionSize(1280, 720, ResolutionPolicy::SHOW_ALL);
-        scene = Scene::create();
-        run(scene);
+        SceneTest::SetUp();
         list = RollList::create();
         list->setContentSize(Size(400, 720));
         list->setAnchorPoint(Vec2::ZERO);
@@ -37,18 +32,15 @@ protected:
             out.push_back(list->getVisibleItem(static_cast<int>(i))->getTag());
         return out;
     }
-    void moveMouse(float x, float y) { view->onGLFWMouseMoveCallBack(nullptr, x, 720 - y); }
     void drag(float fromY, float toY, float x = 200) {
-        moveMouse(x, fromY);
-        view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+        press(x, fromY);
         for (float y = fromY; std::abs(toY - y) > 0.5f;) {
             y += std::clamp(toY - y, -10.0f, 10.0f);
             moveMouse(x, y);
         }
-        view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+        release();
     }
 
-    Scene* scene = nullptr;
     RollList* list = nullptr;
     int failingIndex = -1;
     int made = 0;

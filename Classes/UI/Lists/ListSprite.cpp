@@ -10,27 +10,10 @@
 
 using namespace cocos2d;
 
-ListSprite* ListSprite::create() {
-    auto* list = new ListSprite();
-    if (!list->init()) {
-        delete list;
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
-}
-
-ListSprite::~ListSprite() {
-    if (_mouseListener) {
-        if (_eventDispatcher) _eventDispatcher->removeEventListener(_mouseListener);
-        _mouseListener->release();
-    }
-}
+ListSprite* ListSprite::create() { return make<ListSprite>(); }
 
 bool ListSprite::init() {
-    if (!Layout::init()) return false;
-    ignoreContentAdaptWithSize(false);
-    setTouchEnabled(true);
+    if (!Layout::init() || !initScroller()) return false;
     setClippingEnabled(true);
     setCascadeOpacityEnabled(true);
     _container = Node::create();
@@ -38,11 +21,6 @@ bool ListSprite::init() {
     _container->setAnchorPoint(Vec2::ZERO);
     _container->setCascadeOpacityEnabled(true);
     Layout::addChild(_container, 0);
-    _mouseListener = EventListenerMouse::create();
-    _mouseListener->onMouseScroll = [this](Event* e) { onMouseScroll(e); };
-    _mouseListener->retain();
-    if (_eventDispatcher) _eventDispatcher->addEventListenerWithSceneGraphPriority(_mouseListener, this);
-    scheduleUpdate();
     return true;
 }
 
@@ -165,81 +143,37 @@ void ListSprite::applyScroll() {
     }
 }
 
-void ListSprite::beginTouch(const Vec2& point) {
-    _lastPoint = _startPoint = point;
-    _moveDelta = 0.0f;
-}
-
-void ListSprite::moveTouch(const Vec2& point) {
-    float delta = point.y - _lastPoint.y;
-    _pendingDelta = _moveDelta = delta;
-    _lastPoint = point;
+void ListSprite::scrollBy(float delta) {
+    _pendingDelta = delta;
     applyScroll();
 }
 
-void ListSprite::finishTouch(const Vec2& point) {
-    if (point.distance(_startPoint) < kClickSlop && _onItemClick) {
-        Vec2 inContainer = _container->convertToNodeSpace(point);
-        auto& children = _container->getChildren();
-        for (size_t i = 0; i < children.size(); ++i) {
-            Node* child = children.at(i);
-            float top = child->getPositionY();
-            float bottom = top - child->getContentSize().height * child->getScaleY();
-            if (inContainer.y < top && inContainer.y > bottom) {
-                Vec2 local = child->convertToNodeSpace(point);
-                _onItemClick(static_cast<int>(i), child, local);
-                break;
-            }
+bool ListSprite::isClick(const Vec2& point) const { return point.distance(_startPoint) < kClickSlop && _onItemClick; }
+
+void ListSprite::clickAt(const Vec2& point) {
+    Vec2 inContainer = _container->convertToNodeSpace(point);
+    auto& children = _container->getChildren();
+    for (size_t i = 0; i < children.size(); ++i) {
+        Node* child = children.at(i);
+        float top = child->getPositionY();
+        float bottom = top - child->getContentSize().height * child->getScaleY();
+        if (inContainer.y < top && inContainer.y > bottom) {
+            Vec2 local = child->convertToNodeSpace(point);
+            _onItemClick(static_cast<int>(i), child, local);
+            return;
         }
     }
-    _fling.startFrom(_moveDelta);
-}
-
-void ListSprite::update(float seconds) {
-    double v = _fling.step(seconds);
-    if (v == 0.0) return;
-    _pendingDelta = static_cast<float>(v);
-    applyScroll();
-}
-
-bool ListSprite::onTouchBegan(Touch* touch, Event* event) {
-    if (_locked || !Layout::onTouchBegan(touch, event)) return false;
-    beginTouch(touch->getLocation());
-    return true;
-}
-
-void ListSprite::onTouchMoved(Touch* touch, Event* event) {
-    Layout::onTouchMoved(touch, event);
-    moveTouch(touch->getLocation());
-}
-
-void ListSprite::onTouchEnded(Touch* touch, Event* event) {
-    Layout::onTouchEnded(touch, event);
-    finishTouch(touch->getLocation());
 }
 
 void ListSprite::onTouchCancelled(Touch* touch, Event* event) {
     Layout::onTouchCancelled(touch, event);
-    finishTouch(touch->getLocation());
-}
-
-void ListSprite::interceptTouchEvent(TouchEventType event, ui::Widget* sender, Touch* touch) {
-    Layout::interceptTouchEvent(event, sender, touch);
-    switch (event) {
-        case TouchEventType::BEGAN:
-            if (!_locked) beginTouch(touch->getLocation());
-            break;
-        case TouchEventType::MOVED: moveTouch(touch->getLocation()); break;
-        case TouchEventType::ENDED: finishTouch(touch->getLocation()); break;
-        case TouchEventType::CANCELED: break;
-    }
+    finish(touch->getLocation());
 }
 
 void ListSprite::onMouseScroll(Event* event) {
     if (_locked || !isVisibleInTree()) return;
     auto* mouse = static_cast<EventMouse*>(event);
     if (!hitTest(mouse->getLocation())) return;
-    _pendingDelta = kWheelStep * mouse->getScrollY();
-    applyScroll();
+    scrollBy(kWheelStep * mouse->getScrollY());
     event->stopPropagation();
 }

@@ -1,21 +1,16 @@
 #pragma once
 #include <functional>
 
-#include "Fling.h"
+#include "DragScroller.h"
 #include "ui/UILayout.h"
-
-namespace cocos2d {
-class EventListenerMouse;
-}
 
 // The vertical scrolling list of panes and dialogs: rows made by a factory
 // and stacked from the top inside a container that moves to scroll; touch
 // drags with a short fling, the mouse wheel and programmatic scrolls. After
 // each scroll it reports the scroll percentage and which rows are in view.
-class ListSprite : public cocos2d::ui::Layout {
+class ListSprite : public DragScroller<cocos2d::ui::Layout> {
 public:
     static ListSprite* create();
-    ~ListSprite() override;
     bool init() override;
 
     // Makes count rows and shows the row topIndex at the top.
@@ -32,13 +27,8 @@ public:
     void addChild(cocos2d::Node* child) override;
     using cocos2d::ui::Layout::addChild;
 
-    void update(float seconds) override;
-    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
-    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
-    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchCancelled(cocos2d::Touch* touch, cocos2d::Event* event) override;
-    void interceptTouchEvent(TouchEventType event, cocos2d::ui::Widget* sender, cocos2d::Touch* touch) override;
-    void onMouseScroll(cocos2d::Event* event);
+    void onMouseScroll(cocos2d::Event* event) override;
 
     cocos2d::Node* getContainer() const { return _container; }
     double getContentHeight() const { return _contentHeight; }
@@ -49,29 +39,25 @@ public:
     std::function<void(int, cocos2d::Node*, cocos2d::Vec2&)> _onItemClick;
     std::function<void(float)> _onScrollPercent;
     std::function<cocos2d::Node*(int, cocos2d::Node*)> _onItemVisible;
-    bool _locked = false;
     cocos2d::Vec2 _slope{0.0f, 1.0f};
     cocos2d::Vec2 _spacing;
 
     static constexpr float kClickSlop = 10.0f;
     static constexpr float kWheelStep = 3.0f;
 
+protected:
+    void scrollBy(float delta) override;
+    void clickAt(const cocos2d::Vec2& point) override;
+    bool isClick(const cocos2d::Vec2& point) const override;
+
 private:
     void relayout();
     void applyScroll();
     void makeItems(int from, int count);
-    void beginTouch(const cocos2d::Vec2& point);
-    void moveTouch(const cocos2d::Vec2& point);
-    void finishTouch(const cocos2d::Vec2& point);
 
     cocos2d::Node* _container = nullptr;
-    cocos2d::EventListenerMouse* _mouseListener = nullptr;
     bool _scrollable = true;
-    cocos2d::Vec2 _lastPoint;
-    cocos2d::Vec2 _startPoint;
-    float _moveDelta = 0.0f;
     int _itemCount = 0;
     double _contentHeight = 0.0;
     float _pendingDelta = 0.0f;
-    Fling _fling;
 };

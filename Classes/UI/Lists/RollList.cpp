@@ -9,32 +9,10 @@
 
 using namespace cocos2d;
 
-RollList* RollList::create() {
-    auto* list = new RollList();
-    if (!list->init()) {
-        delete list;
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
-}
-
-RollList::~RollList() {
-    if (_mouseListener) {
-        if (_eventDispatcher) _eventDispatcher->removeEventListener(_mouseListener);
-        _mouseListener->release();
-    }
-}
+RollList* RollList::create() { return make<RollList>(); }
 
 bool RollList::init() {
-    if (!Widget::init()) return false;
-    ignoreContentAdaptWithSize(false);
-    setTouchEnabled(true);
-    _mouseListener = EventListenerMouse::create();
-    _mouseListener->onMouseScroll = [this](Event* e) { onMouseScroll(e); };
-    _mouseListener->retain();
-    if (_eventDispatcher) _eventDispatcher->addEventListenerWithSceneGraphPriority(_mouseListener, this);
-    scheduleUpdate();
+    if (!Widget::init() || !initScroller()) return false;
     return true;
 }
 
@@ -187,65 +165,24 @@ void RollList::layout(int start) {
     if (!_rows.empty()) _firstIndex = _rows.front()->getTag();
 }
 
-void RollList::beginTouch(const Vec2& point) {
-    _lastPoint = _startPoint = point;
-    _moveDelta = 0.0f;
-}
-
-void RollList::moveTouch(const Vec2& point) {
-    float delta = point.y - _lastPoint.y;
-    _pendingDelta = _moveDelta = delta;
-    _lastPoint = point;
+void RollList::scrollBy(float delta) {
+    _pendingDelta = delta;
     layout(0);
 }
 
-void RollList::finishTouch(const Vec2& point) {
-    if (std::fabs(point.x - _startPoint.x) < kClickSlop && std::fabs(point.y - _startPoint.y) < kClickSlop &&
-        _onItemClick) {
-        Vec2 local = convertToNodeSpace(point);
-        for (Row* row : _rows) {
-            if (top(row) > local.y && local.y > top(row) - height(row)) {
-                Vec2 inRow = local - row->getPosition();
-                _onItemClick(row->getTag(), row, inRow);
-                break;
-            }
+bool RollList::isClick(const Vec2& point) const {
+    return std::fabs(point.x - _startPoint.x) < kClickSlop && std::fabs(point.y - _startPoint.y) < kClickSlop &&
+           _onItemClick;
+}
+
+void RollList::clickAt(const Vec2& point) {
+    Vec2 local = convertToNodeSpace(point);
+    for (Row* row : _rows) {
+        if (top(row) > local.y && local.y > top(row) - height(row)) {
+            Vec2 inRow = local - row->getPosition();
+            _onItemClick(row->getTag(), row, inRow);
+            return;
         }
-    }
-    _fling.startFrom(_moveDelta);
-}
-
-void RollList::update(float seconds) {
-    double v = _fling.step(seconds);
-    if (v == 0.0) return;
-    _pendingDelta = static_cast<float>(v);
-    layout(0);
-}
-
-bool RollList::onTouchBegan(Touch* touch, Event* event) {
-    if (_locked || !Widget::onTouchBegan(touch, event)) return false;
-    beginTouch(touch->getLocation());
-    return true;
-}
-
-void RollList::onTouchMoved(Touch* touch, Event* event) {
-    Widget::onTouchMoved(touch, event);
-    moveTouch(touch->getLocation());
-}
-
-void RollList::onTouchEnded(Touch* touch, Event* event) {
-    Widget::onTouchEnded(touch, event);
-    finishTouch(touch->getLocation());
-}
-
-void RollList::interceptTouchEvent(TouchEventType event, ui::Widget* sender, Touch* touch) {
-    Widget::interceptTouchEvent(event, sender, touch);
-    switch (event) {
-        case TouchEventType::BEGAN:
-            if (!_locked) beginTouch(touch->getLocation());
-            break;
-        case TouchEventType::MOVED: moveTouch(touch->getLocation()); break;
-        case TouchEventType::ENDED: finishTouch(touch->getLocation()); break;
-        case TouchEventType::CANCELED: break;
     }
 }
 
@@ -253,6 +190,5 @@ void RollList::onMouseScroll(Event* event) {
     if (_locked) return;
     auto* mouse = static_cast<EventMouse*>(event);
     if (!hitTest(mouse->getLocation())) return;
-    _pendingDelta = kWheelStep * mouse->getScrollY();
-    layout(0);
+    scrollBy(kWheelStep * mouse->getScrollY());
 }

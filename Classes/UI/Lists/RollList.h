@@ -3,24 +3,19 @@
 #include <functional>
 #include <vector>
 
-#include "Fling.h"
+#include "DragScroller.h"
 #include "ui/UIWidget.h"
-
-namespace cocos2d {
-class EventListenerMouse;
-}
 
 // The recycling list of the long lists: only the rows in the view plus a
 // margin exist as visible widgets; rows leaving that band go to a pool and
 // the factory refills them for new data indices. When the items do not all
 // fit, indices wrap around and the list scrolls endlessly; when they fit,
 // the rows stand still. Rows have anchor (0, 1) and carry their index as tag.
-class RollList : public cocos2d::ui::Widget {
+class RollList : public DragScroller<cocos2d::ui::Widget> {
 public:
     using Row = cocos2d::ui::Widget;
 
     static RollList* create();
-    ~RollList() override;
     bool init() override;
 
     void setItemCount(int count, int start);
@@ -29,13 +24,8 @@ public:
     void refreshItems();
     Row* getVisibleItem(int n) const;
 
-    void update(float seconds) override;
-    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
-    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
-    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchCancelled(cocos2d::Touch* touch, cocos2d::Event* event) override {}
-    void interceptTouchEvent(TouchEventType event, cocos2d::ui::Widget* sender, cocos2d::Touch* touch) override;
-    void onMouseScroll(cocos2d::Event* event);
+    void onMouseScroll(cocos2d::Event* event) override;
 
     bool isWrapping() const { return _wrapping; }
     int getFirstIndex() const { return _firstIndex; }
@@ -44,18 +34,19 @@ public:
 
     std::function<void(int, Row*, cocos2d::Vec2&)> _onItemClick;
     std::function<Row*(int, Row*)> _itemFactory;
-    bool _locked = false;
 
     static constexpr float kClickSlop = 10.0f;
     static constexpr float kWheelStep = 3.0f;
+
+protected:
+    void scrollBy(float delta) override;
+    void clickAt(const cocos2d::Vec2& point) override;
+    bool isClick(const cocos2d::Vec2& point) const override;
 
 private:
     void layout(int start);
     Row* obtainItem(int index);
     void toPool(Row* row);
-    void beginTouch(const cocos2d::Vec2& point);
-    void moveTouch(const cocos2d::Vec2& point);
-    void finishTouch(const cocos2d::Vec2& point);
     static float top(const Row* row) { return row->getPositionY(); }
     static float height(const Row* row) { return row->getContentSize().height; }
 
@@ -66,10 +57,5 @@ private:
     bool _wrapping = true;
     float _margin = 0.0f;
     float _pendingDelta = 0.0f;
-    float _moveDelta = 0.0f;
-    cocos2d::Vec2 _lastPoint;
-    cocos2d::Vec2 _startPoint;
     cocos2d::Vec2 _slope{0.0f, 1.0f};
-    Fling _fling;
-    cocos2d::EventListenerMouse* _mouseListener = nullptr;
 };
