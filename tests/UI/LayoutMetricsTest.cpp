@@ -104,7 +104,8 @@ TEST_F(LayoutMetricsTest, BrokenFilesAreLoggedAndSkipped) {
     EXPECT_NE(log.find("[Layout.user]"), std::string::npos) << log;
 }
 
-TEST_F(LayoutMetricsTest, MissingMainFileLeavesEverythingEmpty) {
+TEST_F(LayoutMetricsTest, MainFileThatIsNotJsonLeavesEverythingEmpty) {
+    write(folder + "layout-basic.json", "<layout>not json</layout>");
     write(folder + "layout-1280-720.json", R"({"Padding": 6})");
     auto* m = LayoutMetrics::getInstance();
     EXPECT_FLOAT_EQ(m->getValue("Padding"), 0.0f) << "no override is read without the main file";
