@@ -65,3 +65,24 @@ TEST_F(Scale3SpriteTest, InsetsRebuildAndKeepTheSize) {
 }
 
 }  // namespace
+
+#include "Widgets/Scale3Image.h"
+
+namespace {
+
+TEST_F(Scale3SpriteTest, ImageWidgetStretchesItsRenderer) {
+    Scale3Image* image = Scale3Image::create("bar.png", false, ui::Widget::TextureResType::PLIST);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getContentSize(), Size(90, 30)) << "adapts to the frame";
+    image->ignoreContentAdaptWithSize(false);
+    image->setContentSize(Size(300, 30));
+    EXPECT_EQ(image->getRenderer()->getContentSize(), Size(300, 30));
+    EXPECT_EQ(image->getRenderer()->getPosition(), Vec2(150, 15));
+    image->setFlippedX(true);
+    EXPECT_FLOAT_EQ(image->getRenderer()->getScaleX(), -1.0f);
+    auto* copy = dynamic_cast<Scale3Image*>(image->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getRenderer()->getOriginalSize(), Size(90, 30));
+}
+
+}  // namespace
