@@ -21,6 +21,9 @@ public:
     void setItemCount(int count, int start);
     void setPreloadMargin(float factor);
     void setSlope(const cocos2d::Vec2& slope);
+    // The names the screens' code uses for the same two settings.
+    void scrollTo(float marginFactor) { setPreloadMargin(marginFactor); }
+    void setItemSize(const cocos2d::Vec2& slope) { setSlope(slope); }
     void refreshItems();
     Row* getVisibleItem(int n) const;
 
