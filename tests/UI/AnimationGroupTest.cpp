@@ -162,3 +162,20 @@ TEST_F(AnimationGroupTest, FutureAnimationsAreNotApplied) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimationGroupTest, FinishCallbackMayRemoveTheNodeFromItsParent) {
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    auto* fade = new AnimationFloat(kPropOpacity, 0, 10, 0, 255.0f, 0.0f);
+    fade->_onFinish = [child] { child->removeFromParent(); };
+    child->getAnimationGroup()->insert(fade);
+    child->getAnimationGroup()->insert(new AnimationFloat(kPropPositionX, 0, 10, 0, 0.0f, 5.0f));
+    interfaceClock = 20;
+    parent->visit();  // the child is kept until the end of the frame
+    EXPECT_EQ(parent->getChildrenCount(), 0);
+}
+
+}  // namespace

@@ -159,7 +159,12 @@ void AnimationGroup::updateTimeline(std::deque<AnimationBase*>& timeline, double
         if (!isVisibilityEvent(a)) a->apply(now, _owner);
         if (a->isFinished(now)) {
             timeline.erase(timeline.begin() + static_cast<std::ptrdiff_t>(i));
-            if (a->_onFinish) a->_onFinish();
+            if (a->_onFinish) {
+                // A callback that removes the node must not free it (and this group) during its own visit.
+                _owner->retain();
+                _owner->autorelease();
+                a->_onFinish();
+            }
             delete a;
         } else {
             ++i;
