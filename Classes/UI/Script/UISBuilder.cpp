@@ -20,6 +20,7 @@
 #include "Widgets/NumberSprite.h"
 #include "Widgets/ProgressBar.h"
 #include "Widgets/Scale3Sprite.h"
+#include "Widgets/Textbox.h"
 #include "extension/Scale9Sprite.h"
 
 using namespace cocos2d;
@@ -165,6 +166,21 @@ Node* createAsyncImage(UISNode* node) {
     return image;
 }
 
+Node* createTextbox(UISNode* node) {
+    UISParam* size = node->getParam(kParamSize);
+    if (!size) return nullptr;
+    Textbox* box = Textbox::create();
+    box->setContentSize(Size(size->_point.x, size->_point.y));
+    UISParam* length = node->getParam(kParamLength);
+    box->initWithFontSize(length ? std::trunc(length->_floatValue) : 10.0f);
+    if (UISParam* colour = node->getParam(kParamColor)) box->setTextColor(UIUtil::parseColor4B(colour->_text));
+    UISParam* second = node->getParam(kParamSize + 1);
+    if (UISParam* image = node->getParam(kParamImage))
+        box->setCursorImage(image->_text, second ? second->_point.y : -1.0f);
+    if (UISParam* text = node->getParam(kParamText)) box->setText(text->_text);
+    return box;
+}
+
 Node* createList(UISNode* node) {
     UISParam* size = node->getParam(kParamSize);
     if (!size) return nullptr;
@@ -212,6 +228,7 @@ Node* createNode(UISNode* node) {
         case kKindList: widget = createList(node); break;
         case kKindAsyncImage: widget = createAsyncImage(node); break;
         case kKindClipping: widget = createClipping(node); break;
+        case kKindTextbox: widget = createTextbox(node); break;
         case kKindNumber: return createNumberSprite(node);
         default: return nullptr;
     }

@@ -11,6 +11,8 @@
 #include "ResizeUtil.h"
 #include "Text/SharpText.h"
 #include "UIUtilText.h"
+#include "Widgets/Textbox.h"
+#include "extension/CCEditBox.h"
 #include "base/CCDirector.h"
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
@@ -42,6 +44,18 @@ ui::ImageView* createScale9Image(const std::string& frameName, const Rect& capIn
     image->setScale9Enabled(true);
     image->setCapInsets(capInsets);
     return image;
+}
+
+Textbox* createTextbox(const Size& size, float fontSize) {
+    Textbox* box = Textbox::create();
+    box->setContentSize(size);
+    box->initWithFontSize(fontSize);
+    box->setCursorImage("in-editbar.png", size.height);
+    return box;
+}
+
+extension::EditBox* createEditBox(const Size& size, extension::Scale9Sprite* normal) {
+    return extension::EditBox::create(size, normal);
 }
 
 ui::Slider* createSlider(const Size& size) {

@@ -5,8 +5,14 @@
 #include "math/Rect.h"
 #include "ui/UIWidget.h"
 
+class Textbox;
+
 namespace cocos2d {
 class Texture2D;
+namespace extension {
+class EditBox;
+class Scale9Sprite;
+}  // namespace extension
 namespace ui {
 class ImageView;
 class Slider;
@@ -22,6 +28,11 @@ public:
 namespace UIUtil {
 
 cocos2d::ui::ImageView* createScale9Image(const std::string& frameName, const cocos2d::Rect& capInsets);
+// A text box of the size with the caret "in-editbar.png" as tall as the box.
+Textbox* createTextbox(const cocos2d::Size& size, float fontSize);
+// The engine's edit box (the main stage's shared 1 x 1 box has no backgrounds).
+cocos2d::extension::EditBox* createEditBox(const cocos2d::Size& size,
+                                           cocos2d::extension::Scale9Sprite* normal = nullptr);
 // A slider whose thumb is exactly as tall as the size asks.
 cocos2d::ui::Slider* createSlider(const cocos2d::Size& size);
 // Background, back button (the tag and callback given) and the centred title.
