@@ -185,9 +185,6 @@ TEST_F(UISPlayElements, PreloadListsExistingImagesOnly) {
     std::vector<std::string> none;
     UIS::preloadImages("s.vui", none);
     EXPECT_TRUE(none.empty());
-    std::set<std::string> unique{folder + "note.png"};
-    UIS::preloadImages(folder + "s.vui", unique);
-    EXPECT_EQ(unique.size(), 4u) << "an ordered set keeps one of each";
 }
 
 }  // namespace

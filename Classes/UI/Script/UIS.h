@@ -62,7 +62,6 @@ public:
 
     // Appends the image files a script file names (absolute paths only).
     static void preloadImages(const std::string& path, std::vector<std::string>& files);
-    static void preloadImages(const std::string& path, std::set<std::string>& files);
 
     // Builds the widgets of a group; returns the root (the given parent when one is given).
     cocos2d::Node* createGroup(const std::string& group, cocos2d::Node* parent, bool nameWidgets);

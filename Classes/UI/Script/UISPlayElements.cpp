@@ -85,9 +85,3 @@ void UIS::preloadImages(const std::string& path, std::vector<std::string>& files
         }
     }
 }
-
-void UIS::preloadImages(const std::string& path, std::set<std::string>& files) {
-    std::vector<std::string> found;
-    preloadImages(path, found);
-    files.insert(found.begin(), found.end());
-}
