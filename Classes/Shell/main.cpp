@@ -8,13 +8,16 @@
 #include <thread>
 
 #include "AppDelegate.h"
+#include "AudioGuide/AudioGuideStage.h"
 #include "Bridge.h"
 #include "DesktopServices.h"
 #include "GlobalConfigBase.h"
 #include "IncomingText.h"
 #include "Logger.h"
+#include "MainStage.h"
 #include "PlatformPaths.h"
 #include "SingleInstance.h"
+#include "StageIds.h"
 #include "StopSignals.h"
 #include "WindowMode.h"
 #include "cocos2d.h"
@@ -67,6 +70,8 @@ int main(int argc, char** argv) {
     }
 
     AppDelegate app;
+    // The screens of the layers above the shell.
+    MainStage::registerStage(kStageAudioGuide, [] { return AudioGuideStage::create(); });
     for (const std::string& refused : arguments.refused)
         Logger::getInstance()->error("Start", "Ignored argument: %s", refused.c_str());
     if (!instance.isListening()) Logger::getInstance()->error("Start", "No single-instance socket");
