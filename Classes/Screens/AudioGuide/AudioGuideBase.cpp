@@ -73,6 +73,9 @@ bool AudioGuideBase::init() {
     }
 
     auto* gradient = LayerGradient::create(Color4B(9, 11, 12, 255), Color4B(27, 32, 36, 255));
+    // Our engine's gradient multiplies its two colours by the layer's own
+    // colour, which init sets to the start colour: white leaves them as given.
+    gradient->setColor(Color3B::WHITE);
     gradient->setContentSize(_visibleSize);
     addChild(gradient, kBackgroundZ);
     if (uissheets::resolveImage(kBackgroundTile, kBackgroundTile, "") != uissheets::Found::None) {
