@@ -287,21 +287,20 @@ TEST_F(AudioGuideTest, LeavingReturnsToTheSongListAndSavesTheOffsets) {
     EXPECT_EQ(document["graphic_offset"].GetInt(), -15) << saved;
 }
 
-TEST_F(AudioGuideTest, WithoutTheMetronomeTheGuideDoesNotOpen) {
-    auto files = guideFiles();
-    files.erase("tempo90.ogg");
-    open(0, 0, files);
-    EXPECT_EQ(guide, nullptr);
-    EXPECT_NE(main->getCurrentStage(), nullptr) << "the stage before stays";
-    EXPECT_TRUE(logged("tempo90.ogg"));
-}
-
-TEST_F(AudioGuideTest, WithoutItsScriptTheGuideDoesNotOpen) {
-    auto files = guideFiles();
-    files.erase("script_audio_pc.vui");
-    open(0, 0, files);
-    EXPECT_EQ(guide, nullptr);
-    EXPECT_TRUE(logged("script_audio_pc.vui"));
+TEST_F(AudioGuideTest, WithoutItsMetronomeOrScriptTheGuideDoesNotOpen) {
+    for (const char* missing : {"tempo90.ogg", "script_audio_pc.vui"}) {
+        SCOPED_TRACE(missing);
+        auto files = guideFiles();
+        files.erase(missing);
+        open(0, 0, files);
+        EXPECT_EQ(guide, nullptr);
+        EXPECT_NE(main->getCurrentStage(), nullptr) << "the stage before stays";
+        EXPECT_TRUE(logged(missing));
+        director->end();
+        director->mainLoop();
+        SampleCache::destroyInstance();
+        PackingUtil::destroyInstance();
+    }
 }
 
 TEST_F(AudioGuideTest, AMissingTapSoundLeavesTapsWorking) {
