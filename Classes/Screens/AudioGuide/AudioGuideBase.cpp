@@ -211,6 +211,12 @@ bool AudioGuideBase::onEvent(int code, Node* node, Vec2 point) {
             track->pause();
             track->seek(false, kStartMs);
             track->play();
+            // The click on the start control may also reach the tap handler:
+            // until the next frame the times are those of the count-in, where
+            // no tap counts, not those left from before.
+            _syncTime = kStartMs;
+            _userTime = _syncTime + userOffset();
+            _displayTime = _userTime + graphicOffset();
             _running = true;
             if (_markList) _markList->setVisible(true);
             return true;

@@ -214,9 +214,12 @@ TEST_F(AudioGuideTest, TheMetronomeDrivesTheClockAndTheMarks) {
     ASSERT_NE(guide, nullptr);
     EXPECT_TRUE(press(AudioGuideBase::kControlMarks));
     EXPECT_TRUE(guide->_marks[0]->isVisible());
+    guide->_syncTime = guide->_userTime = 9 * kBeat;  // left from an earlier run
     EXPECT_TRUE(press(AudioGuideBase::kControlStart));
     EXPECT_TRUE(guide->isRunning());
     EXPECT_TRUE(guide->_markList->isVisible());
+    guide->tap();  // the click on the start control itself
+    EXPECT_EQ(text(guide->_deviationText), "") << "no tap counts in the count-in";
     step();
     EXPECT_LT(guide->_syncTime, -1000) << "the count-in starts 1.5 s before beat 0";
     // Play up to about beat 3 and tap on the frame nearest to it.
