@@ -290,21 +290,20 @@ TEST_F(AudioGuideTest, LeavingReturnsToTheSongListAndSavesTheOffsets) {
     EXPECT_EQ(document["graphic_offset"].GetInt(), -15) << saved;
 }
 
-TEST_F(AudioGuideTest, WithoutItsMetronomeOrScriptTheGuideDoesNotOpen) {
-    for (const char* missing : {"tempo90.ogg", "script_audio_pc.vui"}) {
-        SCOPED_TRACE(missing);
-        auto files = guideFiles();
-        files.erase(missing);
-        open(0, 0, files);
-        EXPECT_EQ(guide, nullptr);
-        EXPECT_NE(main->getCurrentStage(), nullptr) << "the stage before stays";
-        EXPECT_TRUE(logged(missing));
-        director->end();
-        director->mainLoop();
-        SampleCache::destroyInstance();
-        PackingUtil::destroyInstance();
-    }
+// A package without one of the files the guide cannot do without.
+class AudioGuideMissingFileTest : public AudioGuideTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(AudioGuideMissingFileTest, TheGuideDoesNotOpen) {
+    auto files = guideFiles();
+    files.erase(GetParam());
+    open(0, 0, files);
+    EXPECT_EQ(guide, nullptr);
+    EXPECT_NE(main->getCurrentStage(), nullptr) << "the stage before stays";
+    EXPECT_TRUE(logged(GetParam()));
 }
+
+INSTANTIATE_TEST_SUITE_P(MetronomeOrScript, AudioGuideMissingFileTest,
+                         testing::Values("tempo90.ogg", "script_audio_pc.vui"));
 
 TEST_F(AudioGuideTest, AMissingTapSoundLeavesTapsWorking) {
     auto files = guideFiles();
