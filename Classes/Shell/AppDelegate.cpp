@@ -13,6 +13,7 @@
 #include "ChartManager.h"
 #include "DBManager.h"
 #include "DebugFile.h"
+#include "Widgets/DropSprite.h"
 #include "ExitReason.h"
 #include "FileSystemUtil.h"
 #include "GlobalCache.h"
@@ -100,6 +101,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         Director* director = Director::getInstance();
         director->setProjection(Director::Projection::_3D);
         initScreenMetrics();
+        decorations::setRandomSource([] { return globalRandom.next(); });
         LayoutMetrics::getInstance();
         bool showFps = false;
         bool touch = false;

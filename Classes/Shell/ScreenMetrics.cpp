@@ -3,6 +3,9 @@
 #include "base/CCDirector.h"
 #include "platform/CCGLView.h"
 
+#include "Layout/LayoutMetrics.h"
+#include "Util/TextScale.h"
+
 bool retinaFlag = false;
 uint8_t platformId = 0;
 float baseInterfaceScale = 1.0f;
@@ -26,4 +29,7 @@ void initScreenMetrics() {
         imageSizeClass = 4;
         sheetScale = 1.0f;
     }
+    // The toolkit sits below the shell and cannot read these: hand it what it needs.
+    UIUtil::setTextRenderScale(textRenderScale);
+    LayoutMetrics::setDevice({tabletFlag, mobileLayoutFlag, largeScreenFlag});
 }

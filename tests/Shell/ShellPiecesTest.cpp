@@ -7,7 +7,9 @@
 #include "AudioEngine.h"
 #include "DebugFile.h"
 #include "Logger.h"
+#include "ScreenMetrics.h"
 #include "ScreenUtil.h"
+#include "Util/TextScale.h"
 #include "TestEnvironment.h"
 #include "WindowMode.h"
 
@@ -95,3 +97,13 @@ TEST(ScreenUtilTest, ShotsInTheSameSecondGetNumberedNames) {
 }
 
 }  // namespace
+
+TEST(ScreenMetricsTest, TheToolkitRasterisesTextAtTheShellsScale) {
+    baseInterfaceScale = 1.5f;
+    initScreenMetrics();
+    EXPECT_FLOAT_EQ(textRenderScale, 1.5f);
+    EXPECT_FLOAT_EQ(UIUtil::getTextRenderScale(), textRenderScale);
+    baseInterfaceScale = 1.0f;
+    initScreenMetrics();
+    EXPECT_FLOAT_EQ(UIUtil::getTextRenderScale(), 1.0f);
+}
