@@ -1,6 +1,7 @@
 #include "PlayRecord.h"
 
 #include <ctime>
+#include <utility>
 
 #include "BinaryStream.h"
 #include "GlobalConfigBase.h"
@@ -28,6 +29,12 @@ void deleteCells(std::vector<PlayRecord::RecordCellBase*>& cells) {
 }
 
 }  // namespace
+
+PlayRecord::PlayRecord(PlayRecord&& other) noexcept
+    : _mode(other._mode), _cells(std::move(other._cells)), _free(std::move(other._free)), _seed(other._seed) {
+    other._cells.clear();
+    other._free.clear();
+}
 
 PlayRecord::~PlayRecord() {
     deleteCells(_cells);

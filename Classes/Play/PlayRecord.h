@@ -30,6 +30,8 @@ public:
     ~PlayRecord();
     PlayRecord(const PlayRecord&) = delete;
     PlayRecord& operator=(const PlayRecord&) = delete;
+    // Takes the other record's cells, pool, mode and seed; the other is left empty.
+    PlayRecord(PlayRecord&& other) noexcept;
 
     // Sets the mode; cells made from now on are of its kind. Changing the kind
     // drops the recorded and pooled cells of the other kind.

@@ -10,6 +10,16 @@ void PlayModeLayerBase::setUp(PlayInfo* info, StagePlay* stage, const PlayRecord
     _replay = replay;
 }
 
+VtChart* PlayModeLayerBase::chart() const { return _info ? _info->chart : nullptr; }
+
+std::unique_ptr<Score> PlayModeLayerBase::takeScore() {
+    auto score = std::move(_score);
+    _score = std::make_unique<Score>();
+    return score;
+}
+
+std::unique_ptr<PlayRecord> PlayModeLayerBase::takeRecord() { return std::make_unique<PlayRecord>(std::move(_record)); }
+
 bool PlayModeLayerBase::isAuto() const { return _info && (_info->mods & kModAuto) && !_replay; }
 
 void PlayModeLayerBase::restart() {

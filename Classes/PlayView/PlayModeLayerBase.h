@@ -3,9 +3,13 @@
 #include <memory>
 
 #include "JudgeBase.h"
+#include "math/Size.h"
 #include "PlayRecord.h"
 #include "Score.h"
 
+namespace cocos2d {
+class Node;
+}
 class PlayInfo;
 class StagePlay;
 class VtChart;
@@ -13,6 +17,12 @@ class VtChart;
 // One play mode on the play stage: owns the judge, the score and the play
 // record of the play, receives the stage's times every frame and the input,
 // and tells the stage when the chart is over.
+//
+// The mode's drawing is a separate engine node made by createView: it keeps a
+// pointer to its layer and reads the layer's state (notes, judge, score,
+// times) in its own scheduled update. The stage adds that node to its scene
+// graph after loadChart and releases it with the stage; the layer never
+// draws and never holds the node.
 class PlayModeLayerBase {
 public:
     virtual ~PlayModeLayerBase() = default;
@@ -20,6 +30,12 @@ public:
     // The stage's hand-over: play options, owner stage, the replay to watch
     // (null for a live or automatic play).
     void setUp(PlayInfo* info, StagePlay* stage, const PlayRecord* replay);
+    // The size the play is drawn at (the stage's visible size, turned when the
+    // stage is rotated); given before loadChart.
+    void setViewSize(const cocos2d::Size& size) { _viewSize = size; }
+    // The mode's drawing as one autoreleased node, built after loadChart;
+    // null for a mode that draws nothing.
+    virtual cocos2d::Node* createView() { return nullptr; }
     // Prepares the chart; false (with the reason logged) when it cannot be played.
     virtual bool loadChart(VtChart* chart) = 0;
     // Back to the first frame: judge, score and record cleared, restart counted.
@@ -47,10 +63,21 @@ public:
     JudgeBase& judge() { return *_judge; }
     Score& score() { return *_score; }
     PlayRecord& record() { return _record; }
-    // The record handed to the results: the replay's own record when one was watched.
-    const PlayRecord* handedRecord() const { return _replay ? _replay : &_record; }
+    // The score and the new record leave the layer for the results (the
+    // layer keeps an empty score and record, so late frames stay safe).
+    std::unique_ptr<Score> takeScore();
+    std::unique_ptr<PlayRecord> takeRecord();
+
+    // What the views read.
+    const PlayInfo* info() const { return _info; }
+    VtChart* chart() const;
+    const cocos2d::Size& viewSize() const { return _viewSize; }
+    double syncTime() const { return _syncTime; }
+    double chartTime() const { return _chartTime; }
     double judgeTime() const { return _judgeTime; }
     double displayTime() const { return _displayTime; }
+    double judgeAdvance() const { return _judgeAdvance; }
+    double runTime() const { return _runTime; }
 
 protected:
     // Scores a code and passes a timed hit's offset on to the stage.
@@ -60,6 +87,7 @@ protected:
 
     PlayInfo* _info = nullptr;
     StagePlay* _stage = nullptr;
+    cocos2d::Size _viewSize;
     const PlayRecord* _replay = nullptr;
     std::unique_ptr<JudgeBase> _judge;
     std::unique_ptr<Score> _score = std::make_unique<Score>();

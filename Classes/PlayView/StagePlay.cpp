@@ -6,19 +6,30 @@
 #include "AudioEngine.h"
 #include "AudioTrack.h"
 #include "CatchModeLayer.h"
-#include "events/CCEventKeyboard.h"
-#include "Logger.h"
 #include "DJModeLayer.h"
+#include "Dialogs/Masks.h"
+#include "Dialogs/RichDialog.h"
+#include "GlobalCache.h"
+#include "GlobalConfigBase.h"
+#include "I18nManager.h"
+#include "Layout/LayoutMetrics.h"
+#include "Logger.h"
+#include "MainStage.h"
 #include "ManiaModeLayer.h"
+#include "Notification.h"
 #include "PadModeLayer.h"
+#include "PlayInfo.h"
+#include "SampleManager.h"
 #include "StepModeLayer.h"
 #include "TaikoModeLayer.h"
-#include "PlayInfo.h"
 #include "TrackPosition.h"
 #include "VtChart.h"
+#include "cocos2d.h"
+
+using namespace cocos2d;
 
 namespace {
-using Key = cocos2d::EventKeyboard::KeyCode;
+using Key = EventKeyboard::KeyCode;
 constexpr int kEscape = static_cast<int>(Key::KEY_ESCAPE);
 constexpr int kBackspace = static_cast<int>(Key::KEY_BACKSPACE);
 constexpr int kEnter = static_cast<int>(Key::KEY_ENTER);
@@ -27,7 +38,18 @@ constexpr int kSpace = static_cast<int>(Key::KEY_SPACE);
 constexpr int kDigit1 = static_cast<int>(Key::KEY_1);
 constexpr int kDigit2 = static_cast<int>(Key::KEY_2);
 constexpr int kDigit3 = static_cast<int>(Key::KEY_3);
+constexpr int kButtonLeft = 0;
+constexpr int kButtonRight = 1;
+constexpr int kMouseLeft = 169;
+constexpr int kMouseRight = 170;
 constexpr float kLowGauge = 0.15f;
+constexpr int kSoundClick = 0;
+constexpr int kSoundBack = 1;
+constexpr int kTextQuitTitle = 303;
+constexpr int kTextQuit = 1020;
+constexpr int kTextStay = 1021;
+constexpr int kLayerZ = 0;
+constexpr int kIntroMaskZ = 97;
 
 // The play clock's view of the track.
 class TrackClock : public TrackPosition {
@@ -40,44 +62,101 @@ private:
 };
 
 bool isEnter(int code) { return code == kEnter || code == kKeypadEnter; }
+
+// The configuration bit that remembers a mode's introduction was shown; 0 for
+// a mode without one.
+uint32_t introBit(int32_t mode) {
+    switch (mode) {
+        case kModeKey: return 1;
+        case kModeCatch: return 2;
+        case kModePad: return 16;
+        case kModeTaiko: return 2048;
+        default: return 0;
+    }
+}
+
+const char* introPicture(int32_t mode) {
+    switch (mode) {
+        case kModeCatch: return "intro-catch-pc.png";
+        case kModePad: return "intro-pad-pc.png";
+        default: return "intro-key-pc.png";
+    }
+}
 }  // namespace
+
+StagePlay* StagePlay::create() {
+    auto* stage = new StagePlay();
+    if (!stage->init()) {
+        delete stage;
+        return nullptr;
+    }
+    stage->autorelease();
+    return stage;
+}
 
 StagePlay::StagePlay() = default;
 
 StagePlay::~StagePlay() {
-    if (_trackId >= 0) {
-        AudioEngine* engine = AudioEngine::getInstance();
-        engine->releaseTrack(_trackId);
-        engine->resumeAutoUpdate();
-    }
+    releaseTrack();
+    Notification::getInstance()->removeObservers(this);
 }
 
-std::unique_ptr<PlayModeLayerBase> StagePlay::createLayer() const {
-    switch (_info->mode) {
-        case kModeKey: return std::make_unique<ManiaModeLayer>();
-        case kModeStep: return std::make_unique<StepModeLayer>();
-        case kModeDJ: return std::make_unique<DJModeLayer>();
-        case kModePad: return std::make_unique<PadModeLayer>();
-        case kModeCatch: return std::make_unique<CatchModeLayer>();
-        case kModeTaiko: return std::make_unique<TaikoModeLayer>();
-        default: return nullptr;
-    }
+void StagePlay::releaseTrack() {
+    if (_trackId < 0) return;
+    AudioEngine* engine = AudioEngine::getInstance();
+    engine->releaseTrack(_trackId);
+    engine->resumeAutoUpdate();
+    _trackId = -1;
+    _track = nullptr;
 }
 
-bool StagePlay::init(std::unique_ptr<PlayInfo> info, std::unique_ptr<PlayRecord> replay) {
+bool StagePlay::init() {
+    // The stage owns the handed-over play from here on, whether it starts or not.
+    GlobalCache* cache = GlobalCache::getInstance();
+    _info.reset(static_cast<PlayInfo*>(cache->getPlayItem(0)));
+    _replay.reset(static_cast<PlayRecord*>(cache->getPlayItem(1)));
+    cache->clearPlayItems();
+    if (!setUpPlay()) return false;
+    setKeyboardEnabled(true);
+    return true;
+}
+
+void StagePlay::readOffsets() {
+    std::lock_guard<std::recursive_mutex> lock(configMutex);
+    const GlobalConfigBase* config = GlobalConfigBase::getInstance();
+    _judgeOffset = config->userOffset;
+    _displayOffset = config->userOffset + config->graphicOffset;
+}
+
+bool StagePlay::setUpPlay() {
     Logger* log = Logger::getInstance();
     _state = _savedState = PlayState::Idle;
     _rate = 1.0f;
-    _info = std::move(info);
-    _replay = std::move(replay);
+    readOffsets();
     if (!_info || !_info->validate()) return false;
     if (_replay && _replay->getMode() != _info->mode) {
         log->error("Play", "The replay is of another play mode");
         return false;
     }
+    bool learn = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        const GlobalConfigBase* config = GlobalConfigBase::getInstance();
+        _rotated = config->usePortrait && !config->useColumn3d;
+        if (_info->mode == kModePad && config->touchEnable) _rotated = true;
+        if (_info->mode == kModeCatch || _info->mode == kModeTaiko) _rotated = false;
+        learn = _info->playType == kPlayNormal && config->dynamicOffset;
+    }
+    if (!Stage::init()) return false;
+    _mouseListener->onMouseDown = [this](Event* event) { onMouseButton(event, true); };
+    _mouseListener->onMouseUp = [this](Event* event) { onMouseButton(event, false); };
+    if (learn) {
+        _info->unranked = true;
+        _sampler = std::make_unique<DynamicOffsetSampler>();
+    }
     _gaugeCheck = !(_info->mods & kModOrigin);
     _chart = _info->chart;
-    if (!_chart->isLoaded()) {
+    if (!_chart || !_chart->isLoaded()) {
         log->error("Play", "The chart is not loaded or has no notes");
         return false;
     }
@@ -106,13 +185,27 @@ bool StagePlay::init(std::unique_ptr<PlayInfo> info, std::unique_ptr<PlayRecord>
     _judgeOffset = static_cast<int32_t>(_judgeOffset * _rate);
     _displayOffset = static_cast<int32_t>(_displayOffset * _rate);
     _layer->setUp(_info.get(), this, _replay.get());
+    _layer->setViewSize(_visibleSize);
     if (!_layer->loadChart(_chart)) {
         log->error("Play", "2. Create play failed");
         return false;
     }
+    if ((_view = _layer->createView())) addChild(_view, kLayerZ);
     resetPlay();
     _runTime = 0;
     return true;
+}
+
+std::unique_ptr<PlayModeLayerBase> StagePlay::createLayer() const {
+    switch (_info->mode) {
+        case kModeKey: return std::make_unique<ManiaModeLayer>();
+        case kModeStep: return std::make_unique<StepModeLayer>();
+        case kModeDJ: return std::make_unique<DJModeLayer>();
+        case kModePad: return std::make_unique<PadModeLayer>();
+        case kModeCatch: return std::make_unique<CatchModeLayer>();
+        case kModeTaiko: return std::make_unique<TaikoModeLayer>();
+        default: return nullptr;
+    }
 }
 
 bool StagePlay::loadMusic() {
@@ -134,12 +227,23 @@ bool StagePlay::loadMusic() {
     return true;
 }
 
+void StagePlay::onExit() {
+    Stage::onExit();
+    releaseTrack();
+    if (_sampler) {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        GlobalConfigBase::getInstance()->userOffset = static_cast<int>(_judgeOffset / _rate);
+        _configChanged = true;
+    }
+}
+
 int32_t StagePlay::firstNoteTime() const {
     const HitObjectList& notes = _chart->getNotes();
     return notes.empty() ? 0 : notes.front()->start.time;
 }
 
 void StagePlay::update(float dt) {
+    if (_leaving) return;
     const double ms = 1000.0 * dt;
     _runTime += ms;
     _layer->setRunTime(_runTime);
@@ -199,15 +303,47 @@ void StagePlay::resetPlay() {
     _clock->reset();
     _endReached = false;
     if (_sampler) _sampler->reset();
-    startPlay();
+    checkIntroMask();
+}
+
+void StagePlay::checkIntroMask() {
+    const uint32_t bit = introBit(_info->mode);
+    bool shown = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        GlobalConfigBase* config = GlobalConfigBase::getInstance();
+        if (bit && !(config->introMask & bit)) {
+            config->introMask |= bit;
+            _configChanged = true;
+            shown = false;
+        }
+    }
+    IntroMask* mask = shown ? nullptr : IntroMask::create();
+    const float fontSize = LayoutMetrics::getInstance()->getFloat("NormalFont_H") * 1.2f;
+    if (!mask || !mask->initWithImage(_visibleSize, introPicture(_info->mode), fontSize)) {
+        startPlay();
+        return;
+    }
+    mask->setTouchEnabled(true);
+    mask->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::ENDED) checkIntroMask();
+    });
+    _introMask = mask;
+    addChild(mask, kIntroMaskZ);
+    _state = PlayState::Intro;
 }
 
 void StagePlay::startPlay() {
+    if (_introMask) {
+        _introMask->removeFromParent();
+        _introMask = nullptr;
+    }
     _track->seek(false, -kLeadIn);
     _syncTime = _chartTime = _judgeTime = _displayTime = -kLeadIn;
     _track->play();
     _state = PlayState::Running;
     _layer->setFeeding(true);
+    scheduleUpdate();
 }
 
 void StagePlay::togglePause() {
@@ -237,26 +373,60 @@ void StagePlay::restart() {
     resetPlay();
 }
 
-void StagePlay::quit() {
-    if (_left) return;
-    _left = true;
+void StagePlay::leaveTo(int stageId) {
+    unscheduleUpdate();
+    if (MainStage* main = MainStage::getInstance()) main->switchTo(stageId);
+}
+
+void StagePlay::quit(bool ask) {
+    if (ask) {
+        if (_dialog) return;
+        RichDialog* dialog = RichDialog::createWithSize(_visibleSize);
+        if (!dialog) return;
+        dialog->addTitle(I18nManager::lookup(kTextQuitTitle), -1);
+        dialog->addButton(I18nManager::lookup(kTextQuit), 0, -1);
+        dialog->addButton(I18nManager::lookup(kTextStay), 1, -1);
+        dialog->setTag(kQuitDialogTag);
+        dialog->_onResult = [this](RichDialog* closed, int button) { onDialogClosed(closed, button); };
+        showDialog(dialog);
+        return;
+    }
+    if (!tryLeave()) return;
+    SampleManager::getInstance()->playEffect(kSoundBack);
     _state = PlayState::Idle;
     _track->pause();
+    _info.reset();
     _leave = Leave::Hub;
+    leaveTo(kHubStage);
+}
+
+void StagePlay::onDialogClosed(Node* dialog, int buttonIndex) {
+    Stage::onDialogClosed(dialog, buttonIndex);
+    if (dialog && dialog->getTag() == kQuitDialogTag && buttonIndex == 0) quit(false);
 }
 
 void StagePlay::finishPlay() {
-    if (_left) return;
-    _left = true;
-    Score& score = _layer->score();
-    if (_info->playType != kPlayNormal)
-        score.setRecordable(false);
-    else
-        _layer->judge().getOffsetStats(score.offsetMean, score.offsetDeviation);
-    score.finish();
-    if (_info->next && _info->next->carryGauge) _info->next->startGauge = static_cast<int32_t>(score.getGauge() * 100);
-    _handedRecord = _layer->handedRecord();
-    _leave = Leave::Results;
+    if (!tryLeave()) return;
+    {
+        std::lock_guard<std::mutex> lock(_handOverMutex);
+        std::unique_ptr<Score> score = _layer->takeScore();
+        if (_info->playType != kPlayNormal)
+            score->setRecordable(false);
+        else
+            _layer->judge().getOffsetStats(score->offsetMean, score->offsetDeviation);
+        score->finish();
+        if (_info->next && _info->next->carryGauge)
+            _info->next->startGauge = static_cast<int32_t>(score->getGauge() * 100);
+        // A watched replay hands its own record on, a play the new one.
+        std::unique_ptr<PlayRecord> record = _replay ? std::move(_replay) : _layer->takeRecord();
+        GlobalCache* cache = GlobalCache::getInstance();
+        cache->clearPlayItems();
+        cache->pushPlayItem(_info.release());
+        cache->pushPlayItem(score.release());
+        cache->pushPlayItem(record.release());
+        _leave = Leave::Results;
+    }
+    leaveTo(kResultStage);
 }
 
 void StagePlay::addHitOffset(int32_t offset) {
@@ -271,34 +441,68 @@ void StagePlay::skipIntro() {
     _track->seek(false, first - kLeadIn);
 }
 
-void StagePlay::onKeyPressed(int code, bool repeated) {
-    if (repeated) return;
+void StagePlay::onKeyPressed(EventKeyboard::KeyCode keyCode, Event* event) {
+    const auto* key = static_cast<EventKeyboard*>(event);
+    pressKey(static_cast<int>(keyCode), key && key->_isRepeat);
+}
+
+void StagePlay::onKeyReleased(EventKeyboard::KeyCode keyCode, Event* event) {
+    releaseKey(static_cast<int>(keyCode));
+    Stage::onKeyReleased(keyCode, event);
+}
+
+void StagePlay::onMouseButton(Event* event, bool pressed) {
+    const int button = static_cast<EventMouse*>(event)->getMouseButton();
+    if (_leaving) return;
+    if (button == kButtonLeft)
+        _layer->onKey(kMouseLeft, pressed);
+    else if (button == kButtonRight)
+        _layer->onKey(kMouseRight, pressed);
+}
+
+void StagePlay::pressKey(int code, bool repeated) {
+    if (repeated || _leaving) return;
     if (code == kEscape || code == kBackspace) {
         if (_runTime - _lastBackKey < kDoubleBack)
-            quit();
+            quit(false);
         else if (_layer->isFinished())
             finishPlay();
-        else
+        else if (_dialog) {
+            _dialog->removeFromParent();
+            _dialog = nullptr;
+        } else
             togglePause();
         _lastBackKey = _runTime;
         return;
     }
-    _layer->onKey(code, true);
+    if (isEnter(code) && _dialog) {
+        quit(false);
+        return;
+    }
+    if (_layer->onKey(code, true)) return;
+    Stage::onKeyPressed(static_cast<EventKeyboard::KeyCode>(code), nullptr);
 }
 
-void StagePlay::onKeyReleased(int code) {
+void StagePlay::releaseKey(int code) {
+    if (_leaving) return;
     if (_layer->onKey(code, false)) return;
+    if (_state == PlayState::Intro && _introMask && (isEnter(code) || code == kSpace)) {
+        checkIntroMask();
+        return;
+    }
     if (isEnter(code) && firstNoteTime() > 3000 && _state == PlayState::Running) {
+        SampleManager::getInstance()->playEffect(kSoundClick);
         skipIntro();
         return;
     }
     if (_endReached && (isEnter(code) || code == kSpace)) {
+        SampleManager::getInstance()->playEffect(kSoundClick);
         finishPlay();
         return;
     }
     if (_state != PlayState::Countdown) return;
     if (code == kDigit3)
-        quit();
+        quit(false);
     else if (code == kDigit2)
         restart();
     else if (code == kDigit1)

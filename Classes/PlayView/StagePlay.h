@@ -1,44 +1,57 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "AudioClockSync.h"
 #include "DynamicOffsetSampler.h"
 #include "PlayModeLayerBase.h"
+#include "Stage.h"
 
 class AudioTrack;
 class PlayInfo;
 class TrackPosition;
 class VtChart;
 
-// The play screen: builds the track, the clock and the mode layer of one
-// play, runs its states every frame (set-up, running, paused, resume
+// The play screen (stage 2): takes the play handed over by the hub or the
+// results, builds the track, the clock and the mode layer of one play, runs
+// its states every frame (set-up, intro mask, running, paused, resume
 // countdown, ended), takes the controls and hands the results over once.
-class StagePlay {
+class StagePlay : public Stage {
 public:
     static constexpr double kLeadIn = 2000;           // ms of silence before the chart's time 0
     static constexpr double kResumeCountdown = 1500;  // ms
     static constexpr double kDoubleBack = 150;        // ms between two back keys that quit
+    static constexpr int kQuitDialogTag = 4;
+    // The screens the play leaves to.
+    static constexpr int kHubStage = 1;
+    static constexpr int kResultStage = 3;
 
     // Where the stage leaves to.
     enum class Leave { Stay, Hub, Results };
 
+    // A play stage of the hand-over list's play (item 0) and replay (item 1,
+    // optional), or null (with the reason logged) when it cannot start.
+    static StagePlay* create();
+
     StagePlay();
-    ~StagePlay();
-    StagePlay(const StagePlay&) = delete;
-    StagePlay& operator=(const StagePlay&) = delete;
+    ~StagePlay() override;
 
-    // Takes the play options (and the replay to watch, when given); false,
-    // with the reason logged, when the play cannot start.
-    bool init(std::unique_ptr<PlayInfo> info, std::unique_ptr<PlayRecord> replay = nullptr);
-    // One engine frame of dt seconds.
-    void update(float dt);
+    bool init() override;
+    void onExit() override;
+    void update(float dt) override;
+    void onKeyPressed(cocos2d::EventKeyboard::KeyCode keyCode, cocos2d::Event* event) override;
+    void onKeyReleased(cocos2d::EventKeyboard::KeyCode keyCode, cocos2d::Event* event) override;
+    void onDialogClosed(cocos2d::Node* dialog, int buttonIndex) override;
 
-    void onKeyPressed(int code, bool repeated = false);
-    void onKeyReleased(int code);
+    // The controls by engine key code (keys, and 169/170 for the mouse buttons).
+    void pressKey(int code, bool repeated = false);
+    void releaseKey(int code);
     void togglePause();
     void restart();
-    void quit();
+    // With ask, opens the quit dialog; without, leaves to the hub once.
+    void quit(bool ask = false);
+    // Hands the play, its score and its record to the results once.
     void finishPlay();
     // A timed hit of the layer (note time − hit time, ms): feeds the offset learner.
     void addHitOffset(int32_t offset);
@@ -49,30 +62,41 @@ public:
     double getJudgeTime() const { return _judgeTime; }
     double getCountdown() const { return _countdown; }
     float getRate() const { return _rate; }
+    int32_t getJudgeOffset() const { return _judgeOffset; }
+    int32_t getDisplayOffset() const { return _displayOffset; }
+    bool isLearningOffset() const { return _sampler != nullptr; }
     bool isEndReached() const { return _endReached; }
     bool isGaugeWarningShown() const { return _warningShown; }
     Leave getLeave() const { return _leave; }
     int getResultBannerCount() const { return _bannerCount; }
     PlayModeLayerBase* getLayer() { return _layer.get(); }
+    // The mode's drawing in the stage's scene graph (null for a mode without one).
+    cocos2d::Node* getView() const { return _view; }
     AudioTrack* getTrack() { return _track; }
-    // The hand-over to the results, filled by finishPlay.
     PlayInfo* getPlayInfo() { return _info.get(); }
-    const PlayRecord* getHandedRecord() const { return _handedRecord; }
 
 private:
+    bool setUpPlay();
     std::unique_ptr<PlayModeLayerBase> createLayer() const;
     bool loadMusic();
+    void readOffsets();
     void syncStep(double ms);
     void updateHud();
     void resetPlay();
+    void checkIntroMask();
     void startPlay();
     void skipIntro();
+    void leaveTo(int stageId);
+    void releaseTrack();
+    void onMouseButton(cocos2d::Event* event, bool pressed);
     int32_t firstNoteTime() const;
 
     std::unique_ptr<PlayInfo> _info;
     std::unique_ptr<PlayRecord> _replay;
     VtChart* _chart = nullptr;
     std::unique_ptr<PlayModeLayerBase> _layer;
+    cocos2d::Node* _view = nullptr;
+    cocos2d::Node* _introMask = nullptr;
     int _trackId = -1;
     AudioTrack* _track = nullptr;
     std::unique_ptr<TrackPosition> _trackPosition;
@@ -92,9 +116,8 @@ private:
     bool _warningShown = false;
     bool _gaugeCheck = true;
     bool _endReached = false;
-    bool _left = false;
     double _lastBackKey = -1e9;
     Leave _leave = Leave::Stay;
     int _bannerCount = 0;
-    const PlayRecord* _handedRecord = nullptr;
+    std::mutex _handOverMutex;
 };

@@ -18,6 +18,7 @@
 #include "PlatformPaths.h"
 #include "SingleInstance.h"
 #include "StageIds.h"
+#include "StagePlay.h"
 #include "StopSignals.h"
 #include "WindowMode.h"
 #include "cocos2d.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     AppDelegate app;
     // The screens of the layers above the shell.
     MainStage::registerStage(kStageAudioGuide, [] { return AudioGuideStage::create(); });
+    MainStage::registerStage(kStagePlay, [] { return StagePlay::create(); });
     for (const std::string& refused : arguments.refused)
         Logger::getInstance()->error("Start", "Ignored argument: %s", refused.c_str());
     if (!instance.isListening()) Logger::getInstance()->error("Start", "No single-instance socket");

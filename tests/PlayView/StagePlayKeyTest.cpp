@@ -8,7 +8,7 @@ namespace {
 using Key = cocos2d::EventKeyboard::KeyCode;
 constexpr int kEscape = static_cast<int>(Key::KEY_ESCAPE);
 
-LaneModeLayer& keyLayer(StagePlay& stage) { return *static_cast<LaneModeLayer*>(stage.getLayer()); }
+LaneModeLayer& keyLayer(StagePlay* stage) { return *static_cast<LaneModeLayer*>(stage->getLayer()); }
 
 using StagePlayKey = StageFixture;
 
@@ -25,10 +25,10 @@ TEST_F(StagePlayKey, AutoPlayThroughTheStageGivesFullComboAndTheMaximumScore) {
     };
     for (const Case& c : cases) {
         auto chart = CodeChart::generated(7, 200, 150);
-        StagePlay stage;
-        ASSERT_TRUE(stage.init(info(chart.get(), c.level, c.mods)));
+        StagePlay* stage = start(info(chart.get(), c.level, c.mods));
+        ASSERT_TRUE(stage);
         playToEnd(stage);
-        ASSERT_EQ(stage.getState(), PlayState::Ended) << c.score;
+        ASSERT_EQ(stage->getState(), PlayState::Ended) << c.score;
         LaneModeLayer& layer = keyLayer(stage);
         Score& score = layer.score();
         EXPECT_EQ(countCode(layer.judgements(), kJudgeBest), 200) << c.score;
@@ -40,24 +40,30 @@ TEST_F(StagePlayKey, AutoPlayThroughTheStageGivesFullComboAndTheMaximumScore) {
         EXPECT_EQ(score.restartCount, 0);
         // The end is shown once, then Enter hands the results over.
         frame(stage);
-        EXPECT_EQ(stage.getResultBannerCount(), 1);
-        stage.onKeyReleased(static_cast<int>(Key::KEY_ENTER));
-        EXPECT_EQ(stage.getLeave(), StagePlay::Leave::Results);
+        EXPECT_EQ(stage->getResultBannerCount(), 1);
+        stage->releaseKey(static_cast<int>(Key::KEY_ENTER));
+        EXPECT_EQ(stage->getLeave(), StagePlay::Leave::Results);
+        // The results find the play, this score and the new record on the hand-over list.
+        HandedOver results = handedOver();
+        ASSERT_TRUE(results.info && results.record);
+        EXPECT_EQ(results.info->chart, chart.get());
+        ASSERT_EQ(results.score.get(), &score);
+        EXPECT_EQ(results.record->getMode(), kModeKey);
         EXPECT_EQ(score.getGrade(), 1);
         EXPECT_FLOAT_EQ(score.getAccuracy(), 100.0f);
-        EXPECT_FALSE(stage.getLayer()->score().isRecordable());  // an auto play is not recorded
+        EXPECT_FALSE(score.isRecordable());  // an auto play is not recorded
     }
 }
 
 // Presses a lane's key at judge times relative to the notes.
-void pressAt(StageFixture& f, StagePlay& stage, const std::vector<std::tuple<int32_t, int, bool>>& input) {
+void pressAt(StageFixture& f, StagePlay* stage, const std::vector<std::tuple<int32_t, int, bool>>& input) {
     const std::vector<int> binding = keyLayer(stage).keyBinding();
     for (const auto& [time, lane, pressed] : input) {
         f.playUntil(stage, time);
         if (pressed)
-            stage.onKeyPressed(binding[lane]);
+            stage->pressKey(binding[lane]);
         else
-            stage.onKeyReleased(binding[lane]);
+            stage->releaseKey(binding[lane]);
     }
     f.playToEnd(stage);
 }
@@ -72,10 +78,10 @@ TEST_F(StagePlayKey, LivePlayRecordedWrittenReadAndReplayedIsTheSame) {
         input.emplace_back(i % 5 == 4 ? 1000 + i * 170 + 255 : time + 40, i % 7, false);
     }
     std::sort(input.begin(), input.end());
-    StagePlay live;
-    ASSERT_TRUE(live.init(info(chart.get(), 2, 0)));
+    StagePlay* live = start(info(chart.get(), 2, 0));
+    ASSERT_TRUE(live);
     pressAt(*this, live, input);
-    ASSERT_EQ(live.getState(), PlayState::Ended);
+    ASSERT_EQ(live->getState(), PlayState::Ended);
     LaneModeLayer& played = keyLayer(live);
     EXPECT_GT(played.score().getCount(kJudgeMiss), 0u);
     EXPECT_GT(played.score().getCount(kJudgeCool) + played.score().getCount(kJudgeCoolEarly), 0u);
@@ -83,8 +89,8 @@ TEST_F(StagePlayKey, LivePlayRecordedWrittenReadAndReplayedIsTheSame) {
     auto loaded = writtenAndRead(played.record(), kModeKey);
     ASSERT_TRUE(loaded);
 
-    StagePlay replay;
-    ASSERT_TRUE(replay.init(info(chart.get(), 2, 0, kPlayReplay), std::move(loaded)));
+    StagePlay* replay = start(info(chart.get(), 2, 0, kPlayReplay), std::move(loaded));
+    ASSERT_TRUE(replay);
     playToEnd(replay);
     LaneModeLayer& watched = keyLayer(replay);
     EXPECT_EQ(watched.judgements(), played.judgements());
@@ -92,37 +98,38 @@ TEST_F(StagePlayKey, LivePlayRecordedWrittenReadAndReplayedIsTheSame) {
     for (int code = 0; code < 8; ++code) EXPECT_EQ(watched.score().getCount(code), played.score().getCount(code));
     EXPECT_EQ(watched.score().getMaxCombo(), played.score().getMaxCombo());
     EXPECT_EQ(watched.score().getGauge(), played.score().getGauge());
-    replay.finishPlay();
-    ASSERT_NE(replay.getHandedRecord(), nullptr);
-    EXPECT_EQ(replay.getHandedRecord()->getCells().size(), played.record().getCells().size());
+    replay->finishPlay();
+    HandedOver results = handedOver();
+    ASSERT_TRUE(results.record);  // the watched replay's own record
+    EXPECT_EQ(results.record->getCells().size(), played.record().getCells().size());
 }
 
 TEST_F(StagePlayKey, PauseCountdownAndResume) {
     auto chart = CodeChart::generated(4, 40, 200);
-    StagePlay stage;
-    ASSERT_TRUE(stage.init(info(chart.get(), 2, kModAuto)));
+    StagePlay* stage = start(info(chart.get(), 2, kModAuto));
+    ASSERT_TRUE(stage);
     playUntil(stage, 1500);
-    stage.onKeyPressed(kEscape);
-    EXPECT_EQ(stage.getState(), PlayState::Countdown);
-    EXPECT_EQ(stage.getSavedState(), PlayState::Running);
-    const double held = stage.getJudgeTime();
+    stage->pressKey(kEscape);
+    EXPECT_EQ(stage->getState(), PlayState::Countdown);
+    EXPECT_EQ(stage->getSavedState(), PlayState::Running);
+    const double held = stage->getJudgeTime();
     for (int i = 0; i < 30; ++i) frame(stage);
-    EXPECT_EQ(stage.getJudgeTime(), held);  // nothing moves while paused
-    stage.onKeyPressed(kEscape);            // long after the first: resume, not quit
-    EXPECT_EQ(stage.getState(), PlayState::Resuming);
-    EXPECT_EQ(stage.getCountdown(), StagePlay::kResumeCountdown);
+    EXPECT_EQ(stage->getJudgeTime(), held);  // nothing moves while paused
+    stage->pressKey(kEscape);                // long after the first: resume, not quit
+    EXPECT_EQ(stage->getState(), PlayState::Resuming);
+    EXPECT_EQ(stage->getCountdown(), StagePlay::kResumeCountdown);
     // Paused again during the countdown: the saved state is the countdown.
     frame(stage);
-    stage.togglePause();
-    EXPECT_EQ(stage.getSavedState(), PlayState::Resuming);
-    stage.togglePause();
-    EXPECT_EQ(stage.getCountdown(), StagePlay::kResumeCountdown);
+    stage->togglePause();
+    EXPECT_EQ(stage->getSavedState(), PlayState::Resuming);
+    stage->togglePause();
+    EXPECT_EQ(stage->getCountdown(), StagePlay::kResumeCountdown);
     int frames = 0;
-    while (stage.getState() == PlayState::Resuming && frames < 1000) {
+    while (stage->getState() == PlayState::Resuming && frames < 1000) {
         frame(stage);
         ++frames;
     }
-    EXPECT_EQ(stage.getState(), PlayState::Running);
+    EXPECT_EQ(stage->getState(), PlayState::Running);
     EXPECT_NEAR(frames * 16, 1500, 32);
     playToEnd(stage);
     EXPECT_TRUE(keyLayer(stage).score().isFullCombo());
@@ -130,16 +137,16 @@ TEST_F(StagePlayKey, PauseCountdownAndResume) {
 
 TEST_F(StagePlayKey, EscapeTwiceQuitsAndLeavesOnce) {
     auto chart = CodeChart::generated(4, 40, 200);
-    StagePlay stage;
-    ASSERT_TRUE(stage.init(info(chart.get(), 2, kModAuto)));
+    StagePlay* stage = start(info(chart.get(), 2, kModAuto));
+    ASSERT_TRUE(stage);
     playUntil(stage, 500);
-    stage.onKeyPressed(kEscape);
+    stage->pressKey(kEscape);
     frame(stage);
-    stage.onKeyPressed(kEscape);  // 16 ms later
-    EXPECT_EQ(stage.getLeave(), StagePlay::Leave::Hub);
-    EXPECT_EQ(stage.getState(), PlayState::Idle);
-    stage.finishPlay();  // too late: the stage already left
-    EXPECT_EQ(stage.getLeave(), StagePlay::Leave::Hub);
+    stage->pressKey(kEscape);  // 16 ms later
+    EXPECT_EQ(stage->getLeave(), StagePlay::Leave::Hub);
+    EXPECT_EQ(stage->getState(), PlayState::Idle);
+    stage->finishPlay();  // too late: the stage already left
+    EXPECT_EQ(stage->getLeave(), StagePlay::Leave::Hub);
 }
 
 TEST_F(StagePlayKey, RetryCountsRestartsByHowFarThePlayWent) {
@@ -149,15 +156,15 @@ TEST_F(StagePlayKey, RetryCountsRestartsByHowFarThePlayWent) {
     };
     for (const Case& c : {Case{1000 + 4000, 1}, Case{1000 + 6000, 2}}) {
         auto chart = CodeChart::generated(4, 60, 200);
-        StagePlay stage;
-        ASSERT_TRUE(stage.init(info(chart.get(), 2, kModAuto)));
+        StagePlay* stage = start(info(chart.get(), 2, kModAuto));
+        ASSERT_TRUE(stage);
         playUntil(stage, c.at);
-        stage.restart();
-        EXPECT_EQ(stage.getLayer()->score().restartCount, c.restarts) << c.at;
-        EXPECT_EQ(stage.getState(), PlayState::Running);
+        stage->restart();
+        EXPECT_EQ(stage->getLayer()->score().restartCount, c.restarts) << c.at;
+        EXPECT_EQ(stage->getState(), PlayState::Running);
         EXPECT_TRUE(keyLayer(stage).judgements().empty());
         playToEnd(stage);
-        EXPECT_TRUE(stage.getLayer()->score().isFullCombo());
+        EXPECT_TRUE(stage->getLayer()->score().isFullCombo());
     }
 }
 
@@ -176,42 +183,39 @@ TEST_F(StagePlayKey, EnterSkipsTheIntroOnlyWhenTheFirstNoteIsFarAhead) {
         auto chart = std::make_unique<CodeChart>(4);
         chart->tap(0, c.firstNote);
         chart->tap(1, c.firstNote + 500);
-        StagePlay stage;
-        ASSERT_TRUE(stage.init(info(chart.get(), 2, kModAuto)));
+        StagePlay* stage = start(info(chart.get(), 2, kModAuto));
+        ASSERT_TRUE(stage);
         playUntil(stage, c.pressAt);
-        stage.onKeyReleased(static_cast<int>(Key::KEY_ENTER));
+        stage->releaseKey(static_cast<int>(Key::KEY_ENTER));
         for (int i = 0; i < 3; ++i) frame(stage);
-        EXPECT_NEAR(stage.getJudgeTime(), c.expectedAt, 100) << c.firstNote << " " << c.pressAt;
+        EXPECT_NEAR(stage->getJudgeTime(), c.expectedAt, 100) << c.firstNote << " " << c.pressAt;
         playToEnd(stage);
-        EXPECT_TRUE(stage.getLayer()->score().isFullCombo());
+        EXPECT_TRUE(stage->getLayer()->score().isFullCombo());
     }
 }
 
 TEST_F(StagePlayKey, LowGaugeShowsTheWarningUnlessOrigin) {
     for (int32_t mods : std::vector<int32_t>{0, kModOrigin}) {
         auto chart = CodeChart::generated(4, 60, 100);
-        StagePlay stage;
-        ASSERT_TRUE(stage.init(info(chart.get(), 2, mods)));
+        StagePlay* stage = start(info(chart.get(), 2, mods));
+        ASSERT_TRUE(stage);
         playToEnd(stage);  // nothing pressed: every note missed
-        EXPECT_LT(stage.getLayer()->score().getGauge(), 0.15f);
-        EXPECT_EQ(stage.isGaugeWarningShown(), mods == 0) << mods;
-        EXPECT_FALSE(stage.getLayer()->score().isFullCombo());
+        EXPECT_LT(stage->getLayer()->score().getGauge(), 0.15f);
+        EXPECT_EQ(stage->isGaugeWarningShown(), mods == 0) << mods;
+        EXPECT_FALSE(stage->getLayer()->score().isFullCombo());
     }
 }
 
 TEST_F(StagePlayKey, BadInputIsRefusedWithAMessage) {
     auto empty = std::make_unique<CodeChart>(7);
-    StagePlay noNotes;
-    EXPECT_FALSE(noNotes.init(info(empty.get(), 2, 0)));
+    EXPECT_EQ(start(info(empty.get(), 2, 0)), nullptr);
 
     auto chart = CodeChart::generated(7, 10, 200);
-    StagePlay noInfo;
-    EXPECT_FALSE(noInfo.init(nullptr));
+    EXPECT_EQ(start(nullptr), nullptr);
 
     auto otherMode = std::make_unique<PlayRecord>();
     otherMode->setMode(kModeCatch);
-    StagePlay wrongReplay;
-    EXPECT_FALSE(wrongReplay.init(info(chart.get(), 2, 0, kPlayReplay), std::move(otherMode)));
+    EXPECT_EQ(start(info(chart.get(), 2, 0, kPlayReplay), std::move(otherMode)), nullptr);
 
     std::istringstream damaged(std::string("\x01\x02\x03", 3));
     BinaryStream reader(&damaged, nullptr);

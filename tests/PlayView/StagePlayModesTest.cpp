@@ -18,17 +18,17 @@ const LaneMode kLaneModes[] = {
     {"pad", kModePad, 16, true},
 };
 
-LaneModeLayer& lanes(StagePlay& stage) { return *static_cast<LaneModeLayer*>(stage.getLayer()); }
+LaneModeLayer& lanes(StagePlay* stage) { return *static_cast<LaneModeLayer*>(stage->getLayer()); }
 
 using StagePlayModes = StageFixture;
 
 TEST_F(StagePlayModes, AutoPlayOfEveryLaneModeIsAFullComboAtTheMaximumScore) {
     for (const LaneMode& m : kLaneModes) {
         auto chart = CodeChart::generated(m.lanes, 200, 150, m.pad);
-        StagePlay stage;
-        ASSERT_TRUE(stage.init(info(chart.get(), 2, kModAuto, kPlayNormal, m.mode))) << m.name;
+        StagePlay* stage = start(info(chart.get(), 2, kModAuto, kPlayNormal, m.mode));
+        ASSERT_TRUE(stage) << m.name;
         playToEnd(stage);
-        ASSERT_EQ(stage.getState(), PlayState::Ended) << m.name;
+        ASSERT_EQ(stage->getState(), PlayState::Ended) << m.name;
         Score& score = lanes(stage).score();
         EXPECT_EQ(score.getCount(kJudgeBest), 200u) << m.name;
         for (const auto& [time, code] : lanes(stage).judgements())
@@ -43,8 +43,8 @@ TEST_F(StagePlayModes, EveryLaneModeReplaysALivePlayExactly) {
     for (const LaneMode& m : kLaneModes) {
         for (int32_t mods : std::vector<int32_t>{0, kModLuck, kModFlip}) {
             auto chart = CodeChart::generated(m.lanes, 80, 160, m.pad);
-            StagePlay live;
-            ASSERT_TRUE(live.init(info(chart.get(), 2, mods, kPlayNormal, m.mode))) << m.name;
+            StagePlay* live = start(info(chart.get(), 2, mods, kPlayNormal, m.mode));
+            ASSERT_TRUE(live) << m.name;
             // Presses every note of the played lane with an offset that varies, some not at all.
             LaneModeLayer& layer = lanes(live);
             std::vector<std::tuple<int32_t, int, bool>> input;
@@ -61,20 +61,20 @@ TEST_F(StagePlayModes, EveryLaneModeReplaysALivePlayExactly) {
             for (const auto& [time, lane, pressed] : input) {
                 playUntil(live, time);
                 if (pressed)
-                    live.onKeyPressed(layer.keyBinding()[lane]);
+                    live->pressKey(layer.keyBinding()[lane]);
                 else
-                    live.onKeyReleased(layer.keyBinding()[lane]);
+                    live->releaseKey(layer.keyBinding()[lane]);
             }
             playToEnd(live);
-            ASSERT_EQ(live.getState(), PlayState::Ended) << m.name;
+            ASSERT_EQ(live->getState(), PlayState::Ended) << m.name;
             EXPECT_GT(layer.score().getCount(kJudgeMiss), 0u) << m.name;
             EXPECT_GT(layer.score().getCount(kJudgeBest) + layer.score().getCount(kJudgeBestEarly), 0u) << m.name;
 
             auto loaded = writtenAndRead(layer.record(), m.mode);
             ASSERT_TRUE(loaded) << m.name;
 
-            StagePlay replay;
-            ASSERT_TRUE(replay.init(info(chart.get(), 2, mods, kPlayReplay, m.mode), std::move(loaded)));
+            StagePlay* replay = start(info(chart.get(), 2, mods, kPlayReplay, m.mode), std::move(loaded));
+            ASSERT_TRUE(replay);
             playToEnd(replay);
             LaneModeLayer& watched = lanes(replay);
             EXPECT_EQ(watched.columnMap(), layer.columnMap()) << m.name << mods;

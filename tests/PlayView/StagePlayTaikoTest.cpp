@@ -4,7 +4,7 @@
 
 namespace {
 
-TaikoModeLayer& drums(StagePlay& stage) { return *static_cast<TaikoModeLayer*>(stage.getLayer()); }
+TaikoModeLayer& drums(StagePlay* stage) { return *static_cast<TaikoModeLayer*>(stage->getLayer()); }
 
 // 60 dons and kats, every sixth big, then a roll and a balloon of 5 hits.
 std::unique_ptr<CodeChart> drumChart() {
@@ -24,10 +24,10 @@ using StagePlayTaiko = StageFixture;
 TEST_F(StagePlayTaiko, AutoPlayHitsEveryNoteBigNotesTwiceAndPopsTheBalloon) {
     for (int32_t mods : std::vector<int32_t>{kModAuto, kModAuto | kModFlip, kModAuto | kModLuck}) {
         auto chart = drumChart();
-        StagePlay stage;
-        ASSERT_TRUE(stage.init(info(chart.get(), 2, mods, kPlayNormal, kModeTaiko)));
+        StagePlay* stage = start(info(chart.get(), 2, mods, kPlayNormal, kModeTaiko));
+        ASSERT_TRUE(stage);
         playToEnd(stage);
-        ASSERT_EQ(stage.getState(), PlayState::Ended);
+        ASSERT_EQ(stage->getState(), PlayState::Ended);
         TaikoModeLayer& layer = drums(stage);
         EXPECT_EQ(countCode(layer.judgements(), kJudgeBest), 61) << mods;
         EXPECT_EQ(countCode(layer.judgements(), kJudgeSecondBest), 10) << mods;
@@ -43,8 +43,8 @@ TEST_F(StagePlayTaiko, AutoPlayHitsEveryNoteBigNotesTwiceAndPopsTheBalloon) {
 
 TEST_F(StagePlayTaiko, LiveDrummingIsReplayedExactly) {
     auto chart = drumChart();
-    StagePlay live;
-    ASSERT_TRUE(live.init(info(chart.get(), 2, 0, kPlayNormal, kModeTaiko)));
+    StagePlay* live = start(info(chart.get(), 2, 0, kPlayNormal, kModeTaiko));
+    ASSERT_TRUE(live);
     TaikoModeLayer& layer = drums(live);
     // (time, key): wrong colours, late and early hits, missed notes, a drummed roll.
     std::vector<std::pair<int32_t, int>> input;
@@ -61,8 +61,8 @@ TEST_F(StagePlayTaiko, LiveDrummingIsReplayedExactly) {
     std::sort(input.begin(), input.end());
     for (const auto& [time, key] : input) {
         playUntil(live, time);
-        live.onKeyPressed(layer.keyBinding()[key]);
-        live.onKeyReleased(layer.keyBinding()[key]);
+        live->pressKey(layer.keyBinding()[key]);
+        live->releaseKey(layer.keyBinding()[key]);
     }
     playToEnd(live);
     EXPECT_GT(countCode(layer.judgements(), kJudgeMiss), 0);
@@ -72,8 +72,8 @@ TEST_F(StagePlayTaiko, LiveDrummingIsReplayedExactly) {
 
     auto loaded = writtenAndRead(layer.record(), kModeTaiko);
     ASSERT_TRUE(loaded);
-    StagePlay replay;
-    ASSERT_TRUE(replay.init(info(chart.get(), 2, 0, kPlayReplay, kModeTaiko), std::move(loaded)));
+    StagePlay* replay = start(info(chart.get(), 2, 0, kPlayReplay, kModeTaiko), std::move(loaded));
+    ASSERT_TRUE(replay);
     playToEnd(replay);
     EXPECT_EQ(drums(replay).judgements(), layer.judgements());
     EXPECT_EQ(drums(replay).score().getDecimalScore().toString(), layer.score().getDecimalScore().toString());
