@@ -9,6 +9,8 @@
 #include "StageIds.h"
 #include "StageStart.h"
 #include "StageTest.h"
+#include "Util/UIUtilWidgets.h"
+#include "Widgets/Textbox.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 
@@ -56,6 +58,11 @@ MainStage* MainStage::getInstance() { return g_mainStage; }
 MainStage::~MainStage() {
     for (auto& hook : sceneHooks())
         if (hook.second) hook.second(this);
+    TextboxManager* boxes = TextboxManager::getInstance();
+    if (boxes->_editBox == _editBox) {
+        boxes->reset();
+        boxes->_editBox = nullptr;
+    }
     for (Stage* stage : _releaseList) stage->release();
     if (g_mainStage == this) g_mainStage = nullptr;
 }
@@ -64,6 +71,9 @@ bool MainStage::init() {
     if (!Scene::init()) return false;
     _zCounter = 0;
     _clock = 0.0;
+    // The interface clock is this scene's from its first frame on.
+    interfaceClock = _clock;
+    createSharedEditBox();
     for (auto& hook : sceneHooks())
         if (hook.first) hook.first(this);
     // The pointer dispatcher of the interface toolkit, rooted here; released
@@ -73,6 +83,15 @@ bool MainStage::init() {
     scheduleUpdate();
     switchTo(kStageStart, 0);
     return true;
+}
+
+void MainStage::createSharedEditBox() {
+    _editBox = UIUtil::createEditBox(cocos2d::Size(1, 1), nullptr);
+    _editBox->setVisible(false);
+    _editBox->setInputMode(cocos2d::extension::EditBox::InputMode::SINGLE_LINE);
+    _editBox->setReturnType(cocos2d::extension::EditBox::KeyboardReturnType::DONE);
+    addChild(_editBox);
+    TextboxManager::getInstance()->_editBox = _editBox;
 }
 
 Stage* MainStage::createStage(int id) {

@@ -4,6 +4,9 @@
 
 #include "2d/CCScene.h"
 
+namespace cocos2d::extension {
+class EditBox;
+}
 class Stage;
 
 // The one scene. Every screen is a Stage that lives as its child; screens
@@ -46,8 +49,13 @@ public:
     Stage* getPendingStage() const { return _pending; }
     int getZCounter() const { return _zCounter; }
     double getClock() const { return _clock; }
+    // The one edit box that every text box of the screens edits through.
+    cocos2d::extension::EditBox* getSharedEditBox() const { return _editBox; }
 
 private:
+    void createSharedEditBox();
+
+    cocos2d::extension::EditBox* _editBox = nullptr;
     std::vector<Stage*> _releaseList;
     int _zCounter = 0;
     double _clock = 0.0;

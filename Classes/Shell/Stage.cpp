@@ -1,10 +1,13 @@
 #include "Stage.h"
 
 #include "ChartManager.h"
+#include "Dialogs/NotifyBar.h"
+#include "Dialogs/RichDialog.h"
 #include "ExitReason.h"
 #include "FileSystemUtil.h"
 #include "GlobalConfigBase.h"
 #include "I18nManager.h"
+#include "Layout/LayoutMetrics.h"
 #include "Logger.h"
 #include "MessageCenter.h"
 #include "Notification.h"
@@ -12,7 +15,10 @@
 #include "SampleManager.h"
 #include "ScreenUtil.h"
 #include "StageDecor.h"
-#include "SubStage.h"
+#include "SubPopup.h"
+#include "Widgets/Cursor.h"
+#include "Widgets/NumberSprite.h"
+#include "Widgets/Textbox.h"
 #include "cocos2d.h"
 
 using namespace cocos2d;
@@ -25,10 +31,12 @@ constexpr int kTextSkinInstalled = 1032;
 constexpr int kTextSkinFailed = 1033;
 constexpr int kTextChartsImported = 1044;
 constexpr int kTextChartsFailed = 1045;
-constexpr int kMessageInfo = 0;
-constexpr int kMessageError = 1;
-constexpr int kMessageSuccess = 2;
-constexpr float kCursorSize = 60.0f;
+constexpr float kDialogWidthInFonts = 27.0f;
+constexpr float kFpsRefreshSeconds = 0.25f;
+constexpr float kFpsRollMs = 150.0f;
+constexpr float kFpsDigitAdvance = 0.6f;
+// Overlays of the frame take no pointer events of the dispatcher.
+constexpr int kNoPointerEvents = -1;
 
 }  // namespace
 
@@ -59,8 +67,8 @@ bool Stage::initLayer() {
 
 bool Stage::init() {
     if (!initLayer()) return false;
-    StageDecor& decor = StageDecor::get();
-    if (decor.createPopup) _popup = decor.createPopup(this);
+    _popup = new SubPopup();
+    _popup->init(this);
 
     Notification* centre = Notification::getInstance();
     centre->addObserver(
@@ -71,14 +79,12 @@ bool Stage::init() {
     });
     centre->addObserver(this, kNotifyOpenedFile, [this](int code, void* data) { return onDropEvent(code, data); });
 
-    if (decor.createCursor) _cursor = decor.createCursor(this);
-    if (_cursor) {
-        GLView* view = Director::getInstance()->getOpenGLView();
-        if (view) _cursor->setPosition(view->getMousePosition());
-        _cursor->setContentSize(Size(kCursorSize, kCursorSize));
-        _cursor->setAnchorPoint(Vec2::ZERO);
-        addChild(_cursor, kCursorZ);
-    }
+    _cursor = Cursor::create();
+    _cursor->init(kCursorSize);
+    if (GLView* view = Director::getInstance()->getOpenGLView()) _cursor->setPosition(view->getMousePosition());
+    _cursor->setAnchorPoint(Vec2::ZERO);
+    _cursor->setEventTag(kNoPointerEvents);
+    addChild(_cursor, kCursorZ);
     if (!_mouseListener) {
         _mouseListener = EventListenerMouse::create();
         _mouseListener->onMouseMove = [this](Event* event) { onMouseMoveEvent(event); };
@@ -90,8 +96,7 @@ bool Stage::init() {
 }
 
 void Stage::pollPopup() {
-    StageDecor& decor = StageDecor::get();
-    if (_popup && decor.pollPopup) decor.pollPopup(_popup);
+    if (_popup) _popup->poll();
 }
 
 void Stage::onMouseMoveEvent(Event* event) {
@@ -111,6 +116,7 @@ void Stage::onExit() {
         _eventDispatcher->removeEventListener(_mouseListener);
         _mouseListener = nullptr;
     }
+    TextboxManager::getInstance()->_keyCallback = nullptr;
     Notification::getInstance()->removeObservers(this);
     unscheduleUpdate();
     unscheduleAllCallbacks();
@@ -161,12 +167,17 @@ void Stage::showDialog(Node* dialog) {
 }
 
 void Stage::showConfirmDialog(const std::string& text, int tag) {
-    StageDecor& decor = StageDecor::get();
-    if (!decor.createConfirmDialog) {
-        Logger::getInstance()->error("Stage", "No dialog for: %s", text.c_str());
-        return;
-    }
-    showDialog(decor.createConfirmDialog(this, text, tag));
+    const float f = LayoutMetrics::getInstance()->getValue("NormalFont_H");
+    RichDialog* dialog = RichDialog::create();
+    if (!dialog) return;
+    dialog->init(Size(kDialogWidthInFonts * f, _visibleSize.height));
+    dialog->addTitle(text, f);
+    dialog->setAnchorPoint(Vec2(0.5f, 0.0f));
+    dialog->setTag(tag);
+    dialog->_onResult = [this](RichDialog* closed, int button) { onDialogClosed(closed, button); };
+    showDialog(dialog);
+    dialog->addButton("Yes", 0, f);
+    dialog->addButton("No", 1, f);
 }
 
 void Stage::onDialogClosed(Node* dialog, int buttonIndex) { _dialog = nullptr; }
@@ -242,27 +253,26 @@ void Stage::refreshFps() {
         std::lock_guard<std::recursive_mutex> lock(configMutex);
         show = GlobalConfigBase::getInstance()->showFps;
     }
-    StageDecor& decor = StageDecor::get();
     if (show) {
-        if (!_fpsCounter && decor.createFpsCounter) {
-            _fpsCounter = decor.createFpsCounter(this);
-            if (_fpsCounter) {
-                _fpsCounter->setPosition(Vec2::ZERO);
-                _fpsCounter->setAnchorPoint(Vec2::ZERO);
-                addChild(_fpsCounter, kFpsZ);
-            }
+        if (!_fpsCounter) {
+            _fpsCounter = DynamicNumberSprite::create();
+            _fpsCounter->init("font-number", LayoutMetrics::getInstance()->getValue("NormalFont_H"));
+            _fpsCounter->setFormat("%d", kNumberInteger);
+            _fpsCounter->setDuration(kFpsRollMs);
+            _fpsCounter->_advance = kFpsDigitAdvance;
+            _fpsCounter->setPosition(Vec2::ZERO);
+            _fpsCounter->setAnchorPoint(Vec2::ZERO);
+            _fpsCounter->setEventTag(kNoPointerEvents);
+            addChild(_fpsCounter, kFpsZ);
         }
-        if (!_fpsCounter) return;
         _fpsCounter->setVisible(true);
+        // The counter rolls toward the measured rate in its own per-frame update.
         schedule(
-            [this](float dt) {
-                if (!_fpsCounter->isVisible()) return;
-                StageDecor& decor = StageDecor::get();
-                if (decor.updateFpsCounter)
-                    decor.updateFpsCounter(_fpsCounter, static_cast<int>(Director::getInstance()->getFrameRate()),
-                                           dt * 1000.0f);
+            [this](float) {
+                if (_fpsCounter->isVisible())
+                    _fpsCounter->rollTo(false, static_cast<int>(Director::getInstance()->getFrameRate()));
             },
-            0.25f, "fps");
+            kFpsRefreshSeconds, "fps");
     } else if (_fpsCounter) {
         _fpsCounter->setVisible(false);
         unschedule("fps");

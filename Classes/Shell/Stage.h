@@ -8,8 +8,11 @@ namespace cocos2d {
 class EventListenerMouse;
 class Sprite;
 }  // namespace cocos2d
+class Cursor;
+class DynamicNumberSprite;
 class I18nManager;
 class MainStage;
+class SubPopup;
 class SubStage;
 struct VtMsgPack;
 
@@ -25,6 +28,7 @@ public:
     static constexpr int kWaitingZ = 233433;
     static constexpr int kFpsZ = 466665;
     static constexpr int kCursorZ = 300000000;
+    static constexpr float kCursorSize = 60.0f;
 
     Stage();
     ~Stage() override;
@@ -75,10 +79,10 @@ public:
     // Set before init: the stage is drawn turned by -90 degrees.
     bool _rotated = false;
     bool _altHeld = false;
-    SubStage* _popup = nullptr;
-    cocos2d::Node* _fpsCounter = nullptr;
+    SubPopup* _popup = nullptr;
+    DynamicNumberSprite* _fpsCounter = nullptr;
     cocos2d::Node* _dialog = nullptr;
-    cocos2d::Node* _cursor = nullptr;
+    Cursor* _cursor = nullptr;
     std::vector<SubStage*> _subStages;
 
 protected:

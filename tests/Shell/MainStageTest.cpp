@@ -84,7 +84,9 @@ TEST_F(ShellTest, SwitchWhilePendingReleasesThePendingStage) {
     main->prepareSwitch(kStageSongSelect, kSwitchBack);
     main->switchTo(kStageResult);
     EXPECT_EQ(main->getPendingStage(), nullptr);
-    EXPECT_EQ(main->getChildrenCount(), 1);
+    EXPECT_EQ(std::count_if(main->getChildren().begin(), main->getChildren().end(),
+                            [](cocos2d::Node* child) { return dynamic_cast<Stage*>(child) != nullptr; }),
+              1);
     frame();
     EXPECT_EQ(ProbeStage::alive, 1);
 }

@@ -38,6 +38,14 @@ public:
         Stage::onExit();
         calls.push_back("exit " + std::to_string(_id));
     }
+    void onDialogClosed(cocos2d::Node* dialog, int buttonIndex) override {
+        Stage::onDialogClosed(dialog, buttonIndex);
+        calls.push_back("dialog " + std::to_string(buttonIndex));
+    }
+    void onKeyPressed(cocos2d::EventKeyboard::KeyCode keyCode, cocos2d::Event* event) override {
+        Stage::onKeyPressed(keyCode, event);
+        calls.push_back("key " + std::to_string(static_cast<int>(keyCode)));
+    }
 
     int _id = 0;
 };
