@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "JudgeCodes.h"
 #include "JudgeKey.h"
@@ -14,9 +15,18 @@ namespace {
 using Key = cocos2d::EventKeyboard::KeyCode;
 constexpr int kCatchBanana = 10;
 
-double levelFactor(int level) {
-    static constexpr double kFactors[] = {1.25, 1.1, 1.0, 0.92, 0.84};
-    return static_cast<unsigned>(level) < 5 ? kFactors[level] : 1.0;
+// Per judge level: the catcher and note size factor, and the hyper-dash slack
+// in ms (the time a target may be closer than a plain dash needs).
+struct LevelRule {
+    double factor;
+    double slack;
+};
+constexpr double kSqrt2 = 1.4142135623730951;
+constexpr LevelRule kLevelRules[] = {
+    {1.25, 56 * kSqrt2}, {1.1, 46 * kSqrt2}, {1.0, 36 * kSqrt2}, {0.92, 28 * kSqrt2}, {0.84, 20 * kSqrt2}};
+
+const LevelRule& levelRule(int level) {
+    return static_cast<unsigned>(level) < std::size(kLevelRules) ? kLevelRules[level] : kLevelRules[2];
 }
 }  // namespace
 
@@ -27,6 +37,10 @@ CatchModeLayer::CatchModeLayer() {
 
 bool CatchModeLayer::isBanana(const CatchObject& object) { return object.object->flags == NoteFlag::CatchItem; }
 
+bool CatchModeLayer::isSlide(const CatchObject& object) { return object.object->flags == NoteFlag::CatchSlide; }
+
+double CatchModeLayer::hyperDashSlack(int level) { return levelRule(level).slack; }
+
 bool CatchModeLayer::loadChart(VtChart* chart) {
     ProcessorCatch processor;
     uint32_t count = 0;
@@ -35,7 +49,8 @@ bool CatchModeLayer::loadChart(VtChart* chart) {
         Logger::getInstance()->error("Play", "The chart has no notes of this play mode");
         return false;
     }
-    const double k = levelFactor(_info->judgeLevel);
+    const double k = levelRule(_info->judgeLevel).factor;
+    _slack = levelRule(_info->judgeLevel).slack;
     _width = 96 * k;
     _noteSize = kFieldWidth / 10 * k;
     uint32_t scoring = 0;
@@ -55,6 +70,13 @@ bool CatchModeLayer::loadChart(VtChart* chart) {
 void CatchModeLayer::restart() {
     PlayModeLayerBase::restart();
     _judged.assign(_objects->size(), false);
+    _codes.assign(_objects->size(), kJudgeNothing);
+    _judgedAt.assign(_objects->size(), 0.0);
+    _streaks.clear();
+    for (size_t i = 0; i < _objects->size(); ++i)
+        if (isSlide((*_objects)[i])) _streaks.push_back(Streak{i});
+    _hyperTarget = nullptr;
+    _hyperFactor = 1.0;
     _judgements.clear();
     _x = _previousX = kFieldWidth / 2;
     _auto.reset(_x);
@@ -93,13 +115,89 @@ void CatchModeLayer::moveCatcher(double now, double dtMs) {
         bool dash = false;
         _x = _auto.step(dash, now);
         _dash = dash;
+        // The automatic catcher rides a running streak's head.
+        for (const Streak& streak : _streaks)
+            if (streak.shown && !streak.broken && streak.headY <= _plate) _x = slideHeadX(streak, now);
     } else {
         const int direction = (_right ? 1 : 0) - (_left ? 1 : 0);
         const double speed = _dash ? 1.0 : 0.5;
-        _x += direction * speed * dtMs;
+        const double move = direction * speed * dtMs;
+        _x += move;
+        if (direction != 0 && _dash) hyperDash(now, move);
     }
     _x = std::clamp(_x, 0.0, kFieldWidth);
     recordInput(static_cast<int32_t>(now));
+}
+
+void CatchModeLayer::hyperDash(double now, double move) {
+    // Carries the catcher f times as far towards the target, until the point
+    // from which a plain dash arrives exactly at the target's time; moving
+    // away from the target is a plain move.
+    if (_hyperFactor <= 1.0 || !_hyperTarget || move == 0) return;
+    const double target = std::clamp<double>(_hyperTarget->object->x, 0, kFieldWidth);
+    const double timeLeft = _hyperTarget->start - now;
+    const double from = _previousX;
+    if (target > from && move > 0) {
+        double x = from + _hyperFactor * move;
+        const double limit = target - timeLeft;
+        if (x >= limit) {
+            x = limit;
+            _hyperFactor = 1.0;
+        }
+        _x = std::max(x, from + move);
+    } else if (target <= from && move < 0) {
+        double x = from + _hyperFactor * move;
+        const double limit = target + timeLeft;
+        if (x <= limit) {
+            x = limit;
+            _hyperFactor = 1.0;
+        }
+        _x = std::min(x, from + move);
+    }
+}
+
+void CatchModeLayer::armHyperDash(const CatchObject& object) {
+    if (!object.dashLink) {
+        _hyperTarget = nullptr;
+        _hyperFactor = 1.0;
+        return;
+    }
+    _hyperTarget = object.dashLink;
+    const double gap = std::max(0.0, object.dashLink->start - object.start - _slack);
+    const double reach = 0.5 * _width + std::abs(object.dashLink->object->x - object.object->x);
+    _hyperFactor = gap > 0 ? std::min(reach / gap, kHyperDashCap) : kHyperDashCap;
+}
+
+double CatchModeLayer::slideHeadX(const Streak& streak, double now) const {
+    const CatchObject& head = (*_objects)[streak.object];
+    const auto* slide = static_cast<const HitObjectCatchSlide*>(head.object.get());
+    const double span = slide->end.time - head.start;
+    const double along = span > 0 ? std::clamp((now - head.start) / span, 0.0, 1.0) : 1.0;
+    return slide->x + along * (slide->endX - slide->x);
+}
+
+void CatchModeLayer::updateStreaks(double now) {
+    // A streak shows from its head's spawn until its tail sinks below the
+    // plate; the head slides along the plate while the slide runs, and
+    // leaving the catcher once breaks the combo once.
+    const double fallSpeed = kFieldHeight / kFallTime;
+    for (Streak& streak : _streaks) {
+        const CatchObject& head = (*_objects)[streak.object];
+        const auto* slide = static_cast<const HitObjectCatchSlide*>(head.object.get());
+        streak.headY = (head.start - now) * fallSpeed + _noteSize / 2;
+        streak.tailY = (slide->end.time - now) * fallSpeed + _noteSize / 2;
+        streak.shown = head.start - now <= kFallTime && streak.tailY >= _plate;
+        if (!streak.shown) continue;
+        streak.headX = slide->x;
+        if (streak.headY >= _plate) continue;
+        streak.headX = slideHeadX(streak, now);
+        streak.headY = _plate;
+        if (!streak.broken && std::abs(streak.headX - _x) > _width / 2) {
+            streak.broken = true;
+            _judgements.emplace_back(static_cast<int32_t>(now), kJudgeComboBreak);
+            report(kJudgeComboBreak, 0, false);
+        }
+    }
 }
 
 void CatchModeLayer::recordInput(int32_t time) {
@@ -126,26 +224,33 @@ void CatchModeLayer::catchTest(double now, double dtMs) {
             if (isAuto()) _auto.setTarget(object.object->x, object.start);
             break;
         }
-        int code = kJudgeNothing;
+        armHyperDash(object);
         if (y < missLine) {
-            _judged[i] = true;
-            if (!isBanana(object)) code = kJudgeMiss;
+            judge(i, isBanana(object) ? kJudgeNothing : kJudgeMiss, now);
         } else {
             const double estimate = dtMs > 0 ? _x + (_x - _previousX) * (object.start - now) / dtMs : _x;
             if (std::abs(object.object->x - estimate) <= _width / 2) {
-                _judged[i] = true;
                 if (isBanana(object))
-                    code = kCatchBanana;
+                    judge(i, kCatchBanana, now);
                 else
-                    code = y + _noteSize / 2 >= _plate ? kJudgeBest : y + _noteSize >= _plate ? kJudgeCool : kJudgeGood;
+                    judge(i,
+                          y + _noteSize / 2 >= _plate ? kJudgeBest
+                          : y + _noteSize >= _plate   ? kJudgeCool
+                                                      : kJudgeGood,
+                          now);
             }
-        }
-        if (code != kJudgeNothing) {
-            _judgements.emplace_back(static_cast<int32_t>(now), code);
-            report(code, 0, false);
         }
     }
     while (_firstOpen < _objects->size() && _judged[_firstOpen]) ++_firstOpen;
+}
+
+void CatchModeLayer::judge(size_t object, int code, double now) {
+    _judged[object] = true;
+    _codes[object] = code;
+    _judgedAt[object] = now;
+    if (code == kJudgeNothing) return;
+    _judgements.emplace_back(static_cast<int32_t>(now), code);
+    report(code, 0, false);
 }
 
 void CatchModeLayer::updateNotes(double) {
@@ -155,6 +260,7 @@ void CatchModeLayer::updateNotes(double) {
     _lastJudgeTime = now;
     moveCatcher(now, dtMs);
     catchTest(now, dtMs);
+    updateStreaks(now);
 }
 
 bool CatchModeLayer::isFinished() const { return _firstOpen >= _objects->size(); }

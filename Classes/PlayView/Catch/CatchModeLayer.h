@@ -12,12 +12,27 @@
 // with dash). Caught objects are graded by how far they sank below the plate
 // when first touched; a missed banana counts for nothing. The catcher path is
 // recorded for replays and driven by the automatic catcher in auto play.
-// Works in chart units: the field is 512 wide and 384 high.
+// A hyper dash carries the catcher ahead towards an object that a plain dash
+// cannot reach; a catch slide's streak breaks the combo once when its head
+// leaves the catcher. Works in chart units: the field is 512 wide and 384 high.
 class CatchModeLayer : public PlayModeLayerBase {
 public:
+    // The streak of a catch slide while it is on screen, in chart units.
+    struct Streak {
+        size_t object = 0;  // index of the slide's head in objects()
+        double headX = 0;
+        double headY = 0;
+        double tailY = 0;
+        bool broken = false;
+        bool shown = false;
+    };
+
     static constexpr double kFieldWidth = 512;
     static constexpr double kFieldHeight = 384;
     static constexpr double kFallTime = 1200;  // ms from the top to the bottom edge
+    // A hyper-dash factor without a finite bound (target closer in time than
+    // the slack) is held to this, so the catcher's position stays a number.
+    static constexpr double kHyperDashCap = 1000;
 
     CatchModeLayer();
 
@@ -29,7 +44,23 @@ public:
     bool useJudgeTimeForDisplay() const override { return true; }
 
     double catcherX() const { return _x; }
+    double previousX() const { return _previousX; }
     double catcherWidth() const { return _width; }
+    double noteSize() const { return _noteSize; }
+    double plate() const { return _plate; }
+    bool isDashing() const { return _dash; }
+    // Above 1 while a hyper dash towards hyperDashTarget() is armed.
+    double hyperDashFactor() const { return _hyperFactor; }
+    const CatchObject* hyperDashTarget() const { return _hyperTarget; }
+    bool isJudged(size_t object) const { return _judged[object]; }
+    // The code a caught or missed object got (kJudgeNothing while open).
+    int codeOf(size_t object) const { return _codes[object]; }
+    double judgedAt(size_t object) const { return _judgedAt[object]; }
+    const std::vector<Streak>& streaks() const { return _streaks; }
+    static bool isBanana(const CatchObject& object);
+    static bool isSlide(const CatchObject& object);
+    // Hyper-dash slack (ms) of a judge level.
+    static double hyperDashSlack(int level);
     const CatchObjectList& objects() const { return *_objects; }
     const std::vector<std::pair<int32_t, int>>& judgements() const { return _judgements; }
     const std::vector<int>& keyBinding() const { return _binding; }
@@ -38,10 +69,20 @@ private:
     void moveCatcher(double now, double dtMs);
     void catchTest(double now, double dtMs);
     void recordInput(int32_t time);
-    static bool isBanana(const CatchObject& object);
+    void hyperDash(double now, double move);
+    void armHyperDash(const CatchObject& object);
+    void updateStreaks(double now);
+    double slideHeadX(const Streak& streak, double now) const;
+    void judge(size_t object, int code, double now);
 
     std::unique_ptr<CatchObjectList> _objects;
     std::vector<bool> _judged;
+    std::vector<int> _codes;
+    std::vector<double> _judgedAt;
+    std::vector<Streak> _streaks;
+    const CatchObject* _hyperTarget = nullptr;
+    double _hyperFactor = 1.0;
+    double _slack = 0;
     std::vector<int> _binding;  // left, right, dash
     std::vector<std::pair<int32_t, int>> _judgements;
     AutoCatcher _auto;
