@@ -7,7 +7,7 @@
 #include "KeyCodes.h"
 #include "Logger.h"
 #include "PlayInfo.h"
-#include "ProcessorTaiko.h"
+#include "GlobalConfigBase.h"
 #include "SmallRandom.h"
 #include "VtChart.h"
 
@@ -52,8 +52,23 @@ bool TaikoModeLayer::loadChart(VtChart* chart) {
     _score->setNoteCount(hitNotes);
     _score->setJudgeLevel(_info->judgeLevel, static_cast<uint32_t>(_info->mods));
     _closed.assign(_notes.size(), false);
+    buildPositions(chart);
     buildAutoInput();
     return true;
+}
+
+void TaikoModeLayer::buildPositions(VtChart* chart) {
+    // Per-note speed: each note keeps the scroll speed of its own section.
+    ProcessorTaiko processor;
+    processor.setNoteSpeedMode(true);
+    if (!chart->getTimePoints().empty() && chart->getTimePoints().front()->msPerBeat > 0)
+        _beatLength = chart->getTimePoints().front()->msPerBeat;
+    _segments = processor.buildSegments(&chart->getTimePoints(), _beatLength);
+    _positions = processor.buildPositions(&_notes, false, nullptr);
+    if (!_positions) _positions = std::make_unique<TaikoPositionList>();
+    _barLines = processor.buildBarLines(chart->lastNoteEnd, 1, 0);
+    if (!_barLines) _barLines = std::make_unique<TaikoPositionList>();
+    _speedScale = GlobalConfigBase::speedFactorForLevel(chart->getSpeed());
 }
 
 void TaikoModeLayer::buildAutoInput() {
@@ -87,6 +102,7 @@ void TaikoModeLayer::restart() {
     _closed.assign(_notes.size(), false);
     _judgements.clear();
     _nextAuto = _nextCell = _firstOpen = 0;
+    std::fill(std::begin(_lastHit), std::end(_lastHit), -1e9);
 }
 
 int32_t TaikoModeLayer::missAfter() const { return kMissWindow + _judge->getLevelShift(); }
@@ -99,6 +115,7 @@ void TaikoModeLayer::judged(int32_t time, int code, int32_t offset, bool timed) 
 
 void TaikoModeLayer::hit(int32_t time, int key) {
     recordKey(time, 1, static_cast<uint8_t>(key));
+    _lastHit[key] = time;
     const bool don = isDonKey(key);
     for (size_t i = _firstOpen; i < _notes.size(); ++i) {
         HitObjectTaiko* note = _notes[i].get();
@@ -107,7 +124,8 @@ void TaikoModeLayer::hit(int32_t time, int key) {
         if (isSpan(note->type)) {
             if (time < note->start.time || time > note->end.time) continue;
         } else if (don != isDon(note->type)) {
-            continue;
+            if (isBig(note->type) && note->hitsTaken > 0) continue;
+            return;
         }
         const bool first = note->hitsTaken == 0;
         const int code = _judge->press(note, time);

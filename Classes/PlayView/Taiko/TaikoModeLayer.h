@@ -5,13 +5,17 @@
 
 #include "HitObject.h"
 #include "PlayModeLayerBase.h"
+#include "ProcessorTaiko.h"
 
 class SmallRandom;
 
 // The taiko mode: four keys, the outer two kat, the inner two don. A don or
 // kat note takes the first hit of its colour inside its window, a big note a
 // second hit too; rolls take every hit while they run and balloons until they
-// pop. Plays itself in auto play and feeds a replay's cells back by time.
+// pop. A key of the wrong colour stops at the first open note, except on a
+// big note that already took its first hit, which waits only for its own
+// colour. Plays itself in auto play and feeds a replay's cells back by time.
+// Every note scrolls at the speed of its own tempo section.
 class TaikoModeLayer : public PlayModeLayerBase {
 public:
     static constexpr int kKeys = 4;
@@ -29,6 +33,15 @@ public:
     const std::vector<int>& keyBinding() const { return _binding; }
     const std::vector<std::unique_ptr<HitObjectTaiko>>& notes() const { return _notes; }
     const std::vector<std::pair<int32_t, int>>& judgements() const { return _judgements; }
+    // Scroll records of the notes and bar lines of the current attempt.
+    const TaikoPositionList& positions() const { return *_positions; }
+    const TaikoPositionList& barLines() const { return *_barLines; }
+    // ms per beat of the chart's first tempo: one beat is one beat space on the lane.
+    double beatLength() const { return _beatLength; }
+    // The speed factor of the chart's speed level.
+    float speedScale() const { return _speedScale; }
+    // The time of the last hit of each key (-1e9 before any).
+    double lastHit(int key) const { return _lastHit[key]; }
     static bool isDonKey(int key) { return key == 1 || key == 2; }
 
 private:
@@ -43,7 +56,15 @@ private:
     void judged(int32_t time, int code, int32_t offset, bool timed);
     int32_t missAfter() const;
 
+    void buildPositions(VtChart* chart);
+
     std::vector<std::unique_ptr<HitObjectTaiko>> _notes;
+    std::unique_ptr<SpeedSegmentList> _segments;
+    std::unique_ptr<TaikoPositionList> _positions;
+    std::unique_ptr<TaikoPositionList> _barLines;
+    double _beatLength = 500;
+    float _speedScale = 1;
+    double _lastHit[kKeys] = {-1e9, -1e9, -1e9, -1e9};
     std::vector<bool> _closed;
     std::vector<int> _binding;
     std::vector<Hit> _autoInput;
