@@ -24,18 +24,18 @@ public:
     }
 };
 
-CatchModeLayer& catcher(StagePlay& stage) { return *static_cast<CatchModeLayer*>(stage.getLayer()); }
+CatchModeLayer& catcher(StagePlay* stage) { return *static_cast<CatchModeLayer*>(stage->getLayer()); }
 
 struct CatchDash : StageFixture {
     // Holds the keys (indices into the layer's binding: 0 left, 1 right, 2 dash).
-    void press(StagePlay& stage, std::initializer_list<int> keys, bool down) {
+    void press(StagePlay* stage, std::initializer_list<int> keys, bool down) {
         for (int key : keys) {
             const int code = catcher(stage).keyBinding()[key];
-            down ? stage.onKeyPressed(code) : stage.onKeyReleased(code);
+            down ? stage->pressKey(code) : stage->releaseKey(code);
         }
     }
     // Frames until the object is judged.
-    void playUntilJudged(StagePlay& stage, size_t object) {
+    void playUntilJudged(StagePlay* stage, size_t object) {
         for (int i = 0; i < 10000 && !catcher(stage).isJudged(object); ++i) frame(stage);
     }
 };
@@ -60,8 +60,8 @@ TEST_F(CatchDash, HyperDashReachesATargetAPlainDashCannot) {
     } cases[] = {{true, kJudgeBest}, {false, kJudgeMiss}};
     for (const Case& c : cases) {
         auto chart = leapChart(200);
-        StagePlay stage;
-        ASSERT_TRUE(stage.init(info(chart.get(), 2, 0, kPlayNormal, kModeCatch)));
+        StagePlay* stage = start(info(chart.get(), 2, 0, kPlayNormal, kModeCatch));
+        ASSERT_TRUE(stage);
         CatchModeLayer& layer = catcher(stage);
         press(stage, {0, 2}, true);
         playUntilJudged(stage, 0);
@@ -79,8 +79,8 @@ TEST_F(CatchDash, HyperDashReachesATargetAPlainDashCannot) {
 
 TEST_F(CatchDash, HyperDashHandsOverToAPlainDashThatArrivesOnTime) {
     auto chart = leapChart(200);
-    StagePlay stage;
-    ASSERT_TRUE(stage.init(info(chart.get(), 2, 0, kPlayNormal, kModeCatch)));
+    StagePlay* stage = start(info(chart.get(), 2, 0, kPlayNormal, kModeCatch));
+    ASSERT_TRUE(stage);
     CatchModeLayer& layer = catcher(stage);
     press(stage, {0, 2}, true);
     playUntilJudged(stage, 0);
@@ -112,8 +112,8 @@ TEST_F(CatchDash, ATargetCloserThanTheSlackKeepsTheCatcherOnTheField) {
     // 40 ms between the fruits: no finite factor; the catcher jumps to the
     // limit and stays a number inside the field.
     auto chart = leapChart(40);
-    StagePlay stage;
-    ASSERT_TRUE(stage.init(info(chart.get(), 2, 0, kPlayNormal, kModeCatch)));
+    StagePlay* stage = start(info(chart.get(), 2, 0, kPlayNormal, kModeCatch));
+    ASSERT_TRUE(stage);
     CatchModeLayer& layer = catcher(stage);
     press(stage, {0, 2}, true);
     playUntilJudged(stage, 0);
@@ -135,8 +135,8 @@ std::unique_ptr<SlideChart> slideChart() {
 
 TEST_F(CatchDash, AStreakLeftByTheCatcherBreaksTheComboOnce) {
     auto chart = slideChart();
-    StagePlay stage;
-    ASSERT_TRUE(stage.init(info(chart.get(), 2, 0, kPlayNormal, kModeCatch)));
+    StagePlay* stage = start(info(chart.get(), 2, 0, kPlayNormal, kModeCatch));
+    ASSERT_TRUE(stage);
     CatchModeLayer& layer = catcher(stage);
     ASSERT_EQ(layer.streaks().size(), 1u);
     // The catcher stays in the middle: the head is caught, then slides away.
@@ -149,11 +149,11 @@ TEST_F(CatchDash, AStreakLeftByTheCatcherBreaksTheComboOnce) {
 
 TEST_F(CatchDash, AutoPlayRidesTheStreakWithoutABreak) {
     auto chart = slideChart();
-    StagePlay stage;
-    ASSERT_TRUE(stage.init(info(chart.get(), 2, kModAuto, kPlayNormal, kModeCatch)));
+    StagePlay* stage = start(info(chart.get(), 2, kModAuto, kPlayNormal, kModeCatch));
+    ASSERT_TRUE(stage);
     CatchModeLayer& layer = catcher(stage);
     bool seenRunning = false;
-    for (int i = 0; i < 100000 && stage.getState() != PlayState::Ended; ++i) {
+    for (int i = 0; i < 100000 && stage->getState() != PlayState::Ended; ++i) {
         frame(stage);
         const CatchModeLayer::Streak& streak = layer.streaks()[0];
         if (streak.shown && streak.headY <= layer.plate()) {

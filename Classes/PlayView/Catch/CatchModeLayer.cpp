@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "CatchView.h"
 #include "JudgeCodes.h"
 #include "JudgeKey.h"
 #include "KeyCodes.h"
@@ -40,6 +41,10 @@ bool CatchModeLayer::isBanana(const CatchObject& object) { return object.object-
 bool CatchModeLayer::isSlide(const CatchObject& object) { return object.object->flags == NoteFlag::CatchSlide; }
 
 double CatchModeLayer::hyperDashSlack(int level) { return levelRule(level).slack; }
+
+cocos2d::Node* CatchModeLayer::createView() {
+    return CatchView::create(this, cocos2d::Director::getInstance()->getVisibleSize());
+}
 
 bool CatchModeLayer::loadChart(VtChart* chart) {
     ProcessorCatch processor;

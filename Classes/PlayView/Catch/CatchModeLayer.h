@@ -36,6 +36,7 @@ public:
 
     CatchModeLayer();
 
+    cocos2d::Node* createView() override;
     bool loadChart(VtChart* chart) override;
     void restart() override;
     void updateNotes(double dt) override;

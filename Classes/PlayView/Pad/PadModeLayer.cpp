@@ -3,10 +3,28 @@
 #include "JudgeJubeat.h"
 #include "JudgePad.h"
 #include "KeyCodes.h"
+#include "PadView.h"
 #include "PlayInfo.h"
 #include "ScoreOrgJubeat.h"
+#include "VtChart.h"
 
 using Key = cocos2d::EventKeyboard::KeyCode;
+
+cocos2d::Node* PadModeLayer::createView() {
+    return PadView::create(this, cocos2d::Director::getInstance()->getVisibleSize());
+}
+
+bool PadModeLayer::loadChart(VtChart* chart) {
+    if (!LaneModeLayer::loadChart(chart)) return false;
+    _approach = approachForSpeed(chart->getSpeed());
+    return true;
+}
+
+int PadModeLayer::approachForSpeed(int level) {
+    // 30 ms steps: 35 less the level's place on a 15-step scale from -20 to 20.
+    const int steps = 35 - static_cast<int>(static_cast<float>(level + 20) * 15.0f / 40.0f);
+    return steps * 30;
+}
 
 int PadModeLayer::chartLane(const HitObject* note) const {
     auto* pad = dynamic_cast<const HitObjectPad*>(note);

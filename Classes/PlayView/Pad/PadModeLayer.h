@@ -3,10 +3,16 @@
 
 // The pad mode: sixteen cells in four rows, each cell a key. Flip mirrors
 // the columns; the Origin mod plays by the fixed windows and points of the
-// original rules.
+// original rules. A note's marker starts its approach time before the note.
 class PadModeLayer : public LaneModeLayer {
 public:
     static constexpr int kCells = 16;
+
+    cocos2d::Node* createView() override;
+    bool loadChart(VtChart* chart) override;
+    // ms from a marker's start to its note: 600 at speed level 20, 1050 at -20.
+    int approachTime() const { return _approach; }
+    static int approachForSpeed(int level);
 
 protected:
     int chartLane(const HitObject* note) const override;
@@ -15,4 +21,7 @@ protected:
     std::vector<int> defaultBinding(int lanes) const override;
     int flipped(int cell) const override { return cell / 4 * 4 + 3 - cell % 4; }
     void makeRules(int32_t mods) override;
+
+private:
+    int _approach = 750;
 };

@@ -9,6 +9,7 @@
 #include "PlayInfo.h"
 #include "GlobalConfigBase.h"
 #include "SmallRandom.h"
+#include "TaikoView.h"
 #include "VtChart.h"
 
 namespace {
@@ -28,6 +29,10 @@ TaikoModeLayer::TaikoModeLayer() {
 }
 
 TaikoModeLayer::~TaikoModeLayer() = default;
+
+cocos2d::Node* TaikoModeLayer::createView() {
+    return TaikoView::create(this, cocos2d::Director::getInstance()->getVisibleSize());
+}
 
 bool TaikoModeLayer::loadChart(VtChart* chart) {
     _judge->setLevel(_info->judgeLevel);

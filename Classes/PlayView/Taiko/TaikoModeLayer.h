@@ -24,6 +24,7 @@ public:
     TaikoModeLayer();
     ~TaikoModeLayer() override;
 
+    cocos2d::Node* createView() override;
     bool loadChart(VtChart* chart) override;
     void restart() override;
     void updateNotes(double dt) override;

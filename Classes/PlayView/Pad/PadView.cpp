@@ -1,0 +1,167 @@
+#include "PadView.h"
+
+#include <algorithm>
+
+#include "JudgeBase.h"
+#include "JudgeCodes.h"
+#include "PadModeLayer.h"
+#include "Script/UISSheets.h"
+
+using cocos2d::Color3B;
+using cocos2d::Sprite;
+using cocos2d::Vec2;
+
+namespace {
+
+const Color3B kPadAccent(255, 90, 158);
+constexpr double kKeyDown = 90;  // ms a cell's key looks pressed after a judgement
+
+Sprite* addCellSprite(cocos2d::Node* parent, const char* frame, int z, float size) {
+    Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
+    sprite->setScaledWidth(size);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
+bool isHold(const HitObject* note) { return note->flags & NoteFlag::Hold; }
+
+}  // namespace
+
+PadView* PadView::create(PadModeLayer* layer, const cocos2d::Size& visible) {
+    auto* view = new PadView();
+    if (!view->init(layer, visible)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool PadView::init(PadModeLayer* layer, const cocos2d::Size& visible) {
+    if (!layer || !Node::init()) return false;
+    _layer = layer;
+    setContentSize(visible);
+    _cell = std::min(visible.width, visible.height) * 0.25f;
+    _gridX = 0.5f * visible.width - 2 * _cell;
+    uissheets::loadSheet("play-pad");
+    for (int i = 0; i < kCells; ++i) {
+        Cell& cell = _cells[i];
+        const Vec2 centre = cellCentre(i);
+        cell.key = addCellSprite(this, "pad-key.png", 1, _cell);
+        cell.marker = addCellSprite(this, "pad-marker.png", 3, 0.9f * _cell);
+        cell.hold = addCellSprite(this, "pad-hold.png", 2, 0.8f * _cell);
+        cell.burst = addCellSprite(this, "pad-hit.png", 4, _cell);
+        cell.key->setPosition(centre);
+        cell.marker->setPosition(centre);
+        cell.marker->setColor(kPadAccent);
+        cell.hold->setAnchorPoint(Vec2(0.5f, 0));
+        cell.hold->setPosition(centre.x, centre.y - 0.4f * _cell);
+        cell.hold->setColor(kPadAccent);
+        cell.burst->setPosition(centre);
+        cell.marker->setVisible(false);
+        cell.hold->setVisible(false);
+        cell.burst->setVisible(false);
+    }
+    scheduleUpdate();
+    return true;
+}
+
+Vec2 PadView::cellCentre(int cell) const {
+    const int column = cell % 4, row = cell / 4;
+    return Vec2(_gridX + (column + 0.5f) * _cell, (3.5f - row) * _cell);
+}
+
+Color3B PadView::judgementColour(int code) {
+    switch (code) {
+        case kJudgeBest:
+        case kJudgeBestEarly: return Color3B(56, 200, 255);
+        case kJudgeCool:
+        case kJudgeCoolEarly: return Color3B(90, 214, 125);
+        case kJudgeGood:
+        case kJudgeGoodEarly: return Color3B(255, 181, 71);
+        default: return Color3B(255, 93, 93);
+    }
+}
+
+void PadView::update(float) {
+    const double now = _layer->judgeTime();
+    if (now < _lastTime || _done.size() != _layer->positions().size()) {
+        // A new attempt: every note open again.
+        _done.assign(_layer->positions().size(), 0);
+        _first = 0;
+        _seenJudgements = 0;
+        for (Cell& cell : _cells) cell.burstTime = -1e9;
+    }
+    _lastTime = now;
+    noteBursts(now);
+    drawNotes(now);
+    drawBursts(now);
+}
+
+void PadView::noteBursts(double now) {
+    // Notes done this frame are paired in time order with this frame's
+    // judgements; their cells burst in the judgement's colour.
+    const NoteScrollList& positions = _layer->positions();
+    const auto& judgements = _layer->judgements();
+    size_t code = _seenJudgements;
+    for (size_t i = _first; i < positions.size() && positions[i].start <= now + 1000; ++i) {
+        const auto* note = static_cast<const HitObjectPad*>(positions[i].note);
+        const bool done = note->judgeBits & (isHold(note) ? JudgeState::Finished : JudgeState::Judged);
+        if (_done[i] == 2 || !done) {
+            if (_done[i] == 0 && (note->judgeBits & JudgeState::Judged)) _done[i] = 1;
+            continue;
+        }
+        _done[i] = 2;
+        Cell& cell = _cells[note->playStartCell % kCells];
+        cell.burstTime = now;
+        const int result = code < judgements.size() ? judgements[code++].second
+                           : judgements.empty()     ? kJudgeMiss
+                                                    : judgements.back().second;
+        cell.burst->setColor(judgementColour(result));
+    }
+    _seenJudgements = judgements.size();
+    while (_first < positions.size() && _done[_first] == 2) ++_first;
+}
+
+void PadView::drawNotes(double now) {
+    // The first open note of each cell shows: its marker closing in while it
+    // comes, its bar draining while it is held.
+    const NoteScrollList& positions = _layer->positions();
+    const double approach = _layer->approachTime();
+    for (Cell& cell : _cells) cell.markerSet = cell.holdSet = false;
+    for (size_t i = _first; i < positions.size() && positions[i].start <= now + approach; ++i) {
+        if (_done[i] == 2) continue;
+        const HitObject* note = positions[i].note;
+        Cell& cell = _cells[static_cast<const HitObjectPad*>(note)->playStartCell % kCells];
+        if (cell.markerSet || cell.holdSet) continue;
+        if (_done[i] == 1) {
+            const double span = std::max(1, note->end.time - note->start.time);
+            const double left = std::clamp((note->end.time - now) / span, 0.0, 1.0);
+            cell.hold->setScaledSize(0.8f * _cell * 0.25f, static_cast<float>(0.8 * _cell * left));
+            cell.holdSet = true;
+            continue;
+        }
+        const double progress = std::clamp(1 - (positions[i].start - now) / approach, 0.0, 1.0);
+        cell.marker->setScaledWidth(static_cast<float>(0.9 * _cell * (0.35 + 0.65 * progress)));
+        cell.marker->setOpacity(static_cast<uint8_t>(80 + 175 * progress));
+        cell.markerSet = true;
+    }
+    for (Cell& cell : _cells) {
+        cell.marker->setVisible(cell.markerSet);
+        cell.hold->setVisible(cell.holdSet);
+    }
+}
+
+void PadView::drawBursts(double now) {
+    for (Cell& cell : _cells) {
+        const double age = now - cell.burstTime;
+        const bool shown = age >= 0 && age < kBurst;
+        cell.burst->setVisible(shown);
+        if (shown) {
+            cell.burst->setScaledWidth(static_cast<float>(_cell * (0.85 + 0.3 * age / kBurst)));
+            cell.burst->setOpacity(static_cast<uint8_t>(230 * (1 - age / kBurst)));
+        }
+        const bool down = cell.holdSet || (age >= 0 && age < kKeyDown);
+        cell.key->setColor(down ? Color3B(255, 200, 225) : Color3B::WHITE);
+    }
+}

@@ -1,0 +1,279 @@
+#include "TaikoView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "JudgeCodes.h"
+#include "ProcessorTaiko.h"
+#include "Script/UISSheets.h"
+#include "TaikoLane.h"
+#include "TaikoModeLayer.h"
+
+using cocos2d::Color3B;
+using cocos2d::Sprite;
+using cocos2d::Vec2;
+
+namespace {
+
+constexpr float kNoteRatio = 0.42f;  // note height / lane height
+constexpr float kBigRatio = 0.67f;
+constexpr float kBeatRatio = 1.4f;  // beat space / lane height
+const Color3B kRollStruck(255, 100, 100);
+const char* const kDrumParts[] = {"taiko-trackdrum-leftouter.png", "taiko-trackdrum-leftinner.png",
+                                  "taiko-trackdrum-rightinner.png", "taiko-trackdrum-rightouter.png"};
+
+Sprite* addSprite(cocos2d::Node* parent, const char* frame, int z, const Vec2& anchor) {
+    Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
+    sprite->setAnchorPoint(anchor);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
+bool isBig(int type) { return type == 3 || type == 4 || type == 6; }
+bool isRoll(int type) { return type == 5 || type == 6; }
+bool isBalloon(int type) { return type == 7 || type == 9; }
+
+// The splash of a judgement code, and whether it is a big note's second hit.
+const char* splashFrame(int code) {
+    switch (code) {
+        case kJudgeBest:
+        case kJudgeBestEarly: return "taiko-judge-great.png";
+        case kJudgeCool:
+        case kJudgeCoolEarly: return "taiko-judge-good.png";
+        case kJudgeMiss: return "taiko-judge-bad.png";
+        case kJudgeSecondBest: return "taiko-judge-greatbig.png";
+        case kJudgeSecondCool: return "taiko-judge-goodbig.png";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+TaikoView* TaikoView::create(TaikoModeLayer* layer, const cocos2d::Size& visible) {
+    auto* view = new TaikoView();
+    if (!view->init(layer, visible)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+const char* TaikoView::headFrame(int type) {
+    switch (type) {
+        case 2: return "taiko-noteblue-0.png";
+        case 3: return "taiko-notered-big-0.png";
+        case 4: return "taiko-noteblue-big-0.png";
+        case 5: return "taiko-noteyellow-0.png";
+        case 6: return "taiko-noteyellow-big-0.png";
+        default: return "taiko-notered-0.png";
+    }
+}
+
+bool TaikoView::init(TaikoModeLayer* layer, const cocos2d::Size& visible) {
+    if (!layer || !Node::init()) return false;
+    _layer = layer;
+    _visible = visible;
+    setContentSize(visible);
+    _height = 0.19f * visible.height;
+    _laneY = 0.5f * visible.height;
+    _judgeX = 1.25f * _height + 0.62f * _height;
+    _beatSpace = kBeatRatio * _height * layer->speedScale();
+    uissheets::loadSheet("play-taiko");
+    buildLane();
+    scheduleUpdate();
+    return true;
+}
+
+void TaikoView::buildLane() {
+    const float drumWidth = 1.25f * _height;
+    Sprite* lane = addSprite(this, "taiko-track.png", 1, Vec2(0, 0));
+    lane->setPosition(drumWidth, _laneY);
+    lane->setScaledSize(_visible.width - drumWidth, _height);
+    Sprite* circle = addSprite(this, "taiko-track-judge.png", 2, Vec2(0.5f, 0.5f));
+    circle->setPosition(judgePoint());
+    circle->setScaledHeight(0.8f * _height);
+    Sprite* drum = addSprite(this, "taiko-trackdrum.png", 5, Vec2(0, 0));
+    drum->setPosition(0, _laneY);
+    drum->setScaledSize(drumWidth, _height);
+    for (int part = 0; part < 4; ++part) {
+        _flashes[part] = addSprite(this, kDrumParts[part], 6, Vec2(0, 0));
+        _flashes[part]->setPosition(0, _laneY);
+        _flashes[part]->setScaledSize(drumWidth, _height);
+        _flashes[part]->setVisible(false);
+    }
+    _barLayer = cocos2d::Node::create();
+    _barLayer->setPosition(judgePoint());
+    addChild(_barLayer, 3);
+    _noteLayer = cocos2d::Node::create();
+    _noteLayer->setPosition(judgePoint());
+    addChild(_noteLayer, 4);
+    _splash = addSprite(this, "taiko-judge-great.png", 7, Vec2(0.5f, 0.5f));
+    _splash->setPosition(judgePoint());
+    _splash->setVisible(false);
+    for (size_t i = 0; i < 48; ++i) note(i).head->setVisible(false);
+}
+
+Vec2 TaikoView::judgePoint() const { return Vec2(_judgeX, _laneY + _height / 2); }
+
+float TaikoView::headX(const TaikoNotePosition& record) const {
+    return _judgeX + static_cast<float>(taikoNoteDistance(record, _now, 0, true, _layer->beatLength())) * _beatSpace;
+}
+
+TaikoView::Note& TaikoView::note(size_t slot) {
+    while (_notes.size() <= slot) {
+        Note made{addSprite(_noteLayer, "taiko-notered-0.png", 0, Vec2(0.5f, 0.5f)),
+                  addSprite(_noteLayer, "taiko-renda-middle.png", 0, Vec2(0, 0.5f)),
+                  addSprite(_noteLayer, "taiko-renda-end.png", 0, Vec2(0, 0.5f))};
+        made.body->setVisible(false);
+        made.tail->setVisible(false);
+        _notes.push_back(made);
+    }
+    return _notes[slot];
+}
+
+Sprite* TaikoView::barLine(size_t slot) {
+    while (_barLines.size() <= slot)
+        _barLines.push_back(addSprite(_barLayer, "taiko-barline.png", 0, Vec2(0.5f, 0.5f)));
+    return _barLines[slot];
+}
+
+void TaikoView::update(float) {
+    _now = _layer->judgeTime();
+    if (_now < _lastTime || _struckAt.size() != _layer->positions().size()) {
+        // A new attempt: every note back on the lane.
+        _struckAt.assign(_layer->positions().size(), -1);
+        _first = _firstBar = 0;
+        _seenJudgements = 0;
+        _splashTime = -1e9;
+    }
+    _lastTime = _now;
+    drawNotes();
+    drawBarLines();
+    drawEffects();
+}
+
+bool TaikoView::placeNote(Note& drawn, const TaikoNotePosition& record, size_t index) {
+    // Returns false when the note is gone from the lane for good.
+    const HitObjectTaiko* taiko = record.note;
+    const int type = record.taikoType;
+    const float height = (isBig(type) ? kBigRatio : kNoteRatio) * _height;
+    const float local = headX(record) - _judgeX;
+    float tailLocal = local;
+    if (isRoll(type)) {
+        TaikoNotePosition tail = record;
+        tail.start = taiko->end.time;
+        tailLocal = static_cast<float>(taikoNoteDistance(tail, _now, 0, true, _layer->beatLength())) * _beatSpace;
+    }
+    const bool struck = !isRoll(type) && taiko->firstJudge >= 0 && taiko->firstJudge < kJudgeMiss;
+    const bool popped = isBalloon(type) && taiko->hitsTaken >= taiko->hits;
+    if ((struck || popped) && _struckAt[index] < 0) _struckAt[index] = _now;
+    Vec2 at(local, 0);
+    uint8_t opacity = 255;
+    if (_struckAt[index] >= 0) {
+        // Struck: the note flies off in an arc up and to the right.
+        const double u = (_now - _struckAt[index]) / kFlight;
+        if (u >= 1) return false;
+        at = Vec2(static_cast<float>(3.6 * _height * u),
+                  static_cast<float>(1.3 * _height * u + 1.5 * _height * 4 * u * (1 - u)));
+        opacity = static_cast<uint8_t>(u < 0.66 ? 255 : 255 * (1 - u) / 0.34);
+    } else if (std::max(local, tailLocal) < -_judgeX - 200) {
+        return false;
+    }
+    drawn.head->setSpriteFrame(headFrame(type));
+    drawn.head->setScaledHeight(height);
+    drawn.head->setPosition(at);
+    drawn.head->setOpacity(opacity);
+    drawn.head->setVisible(true);
+    drawn.head->setLocalZOrder(2 * record.drawOrder + 1);
+    const bool hasBody = _struckAt[index] < 0 && (isRoll(type) || isBalloon(type));
+    drawn.body->setVisible(hasBody && isRoll(type));
+    drawn.tail->setVisible(hasBody);
+    if (!hasBody) return true;
+    const Color3B tint = isRoll(type) && taiko->hitsTaken > 0 ? kRollStruck : Color3B::WHITE;
+    drawn.head->setColor(tint);
+    if (isRoll(type)) {
+        drawn.body->setSpriteFrame("taiko-renda-middle.png");
+        drawn.body->setPosition(at);
+        drawn.body->setScaledSize(std::max(1.0f, tailLocal - local), height);
+        drawn.body->setColor(tint);
+        drawn.body->setLocalZOrder(2 * record.drawOrder);
+        drawn.tail->setSpriteFrame("taiko-renda-end.png");
+        drawn.tail->setPosition(tailLocal, 0);
+        drawn.tail->setColor(tint);
+    } else {
+        drawn.tail->setSpriteFrame("taiko-balloon.png");
+        drawn.tail->setPosition(at.x + height * 0.3f, 0);
+        drawn.tail->setColor(Color3B::WHITE);
+    }
+    drawn.tail->setScaledHeight(height);
+    drawn.tail->setLocalZOrder(2 * record.drawOrder);
+    return true;
+}
+
+void TaikoView::drawNotes() {
+    const TaikoPositionList& records = _layer->positions();
+    const float reach = _visible.width - _judgeX + _height;
+    size_t slot = 0;
+    for (size_t i = _first; i < records.size(); ++i) {
+        const TaikoNotePosition& record = *records[i];
+        // Ten seconds ahead covers every speed a chart uses; further notes wait.
+        if (record.start - _now > 10000) break;
+        if (headX(record) - _judgeX > reach && _struckAt[i] < 0) continue;
+        Note& drawn = note(slot);
+        drawn.head->setColor(Color3B::WHITE);
+        if (placeNote(drawn, record, i)) {
+            ++slot;
+        } else if (i == _first) {
+            ++_first;
+        }
+    }
+    _shown = static_cast<int>(slot);
+    for (size_t i = slot; i < _notes.size(); ++i) {
+        _notes[i].head->setVisible(false);
+        _notes[i].body->setVisible(false);
+        _notes[i].tail->setVisible(false);
+    }
+}
+
+void TaikoView::drawBarLines() {
+    const TaikoPositionList& bars = _layer->barLines();
+    size_t slot = 0;
+    for (size_t i = _firstBar; i < bars.size(); ++i) {
+        const float x = headX(*bars[i]) - _judgeX;
+        if (x < -_judgeX - 200) {
+            if (i == _firstBar) ++_firstBar;
+            continue;
+        }
+        if (x > _visible.width) break;
+        Sprite* line = barLine(slot++);
+        line->setVisible(true);
+        line->setPosition(x, 0);
+        line->setScaledSize(2, _height);
+    }
+    for (size_t i = slot; i < _barLines.size(); ++i) _barLines[i]->setVisible(false);
+}
+
+void TaikoView::drawEffects() {
+    const auto& judgements = _layer->judgements();
+    for (; _seenJudgements < judgements.size(); ++_seenJudgements) {
+        const char* frame = splashFrame(judgements[_seenJudgements].second);
+        if (!frame) continue;
+        _splash->setSpriteFrame(frame);
+        _splashTime = _now;
+        _splash->setTag(judgements[_seenJudgements].second);
+    }
+    const double age = _now - _splashTime;
+    _splash->setVisible(age >= 0 && age < kSplash);
+    if (_splash->isVisible()) {
+        const int code = _splash->getTag();
+        const bool big = code == kJudgeSecondBest || code == kJudgeSecondCool;
+        const float full = 1.1f * _height * (big ? 1.2f : 1.0f);
+        _splash->setScaledHeight(full * static_cast<float>(age < 60 ? 0.92 + 0.08 * age / 60 : 1.0));
+        _splash->setOpacity(static_cast<uint8_t>(age < 160 ? 220 : 220 * (1 - (age - 160) / (kSplash - 160))));
+    }
+    for (int part = 0; part < 4; ++part) {
+        const double since = _now - _layer->lastHit(part);
+        _flashes[part]->setVisible(since >= 0 && since < kDrumFlash);
+    }
+}
