@@ -19,6 +19,7 @@
 #include "SingleInstance.h"
 #include "StageIds.h"
 #include "StagePlay.h"
+#include "StageScoreResult.h"
 #include "StopSignals.h"
 #include "WindowMode.h"
 #include "cocos2d.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     // The screens of the layers above the shell.
     MainStage::registerStage(kStageAudioGuide, [] { return AudioGuideStage::create(); });
     MainStage::registerStage(kStagePlay, [] { return StagePlay::create(); });
+    MainStage::registerStage(kStageResult, [] { return StageScoreResult::create(); });
     for (const std::string& refused : arguments.refused)
         Logger::getInstance()->error("Start", "Ignored argument: %s", refused.c_str());
     if (!instance.isListening()) Logger::getInstance()->error("Start", "No single-instance socket");

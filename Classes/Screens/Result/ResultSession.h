@@ -91,6 +91,7 @@ public:
     bool replaySaved() const { return _replaySaved; }
     ReplayHeader replayHeader() const;
 
+    bool isOnline() const { return _services.isOnline(); }
     bool canSubmit() const;
     void submitScore();
     // The reply to the submission: code and reply object (a ReplyScoreSubmit

@@ -11,19 +11,13 @@
 #include "PlayInfo.h"
 #include "PlayRecord.h"
 #include "ReplayFile.h"
+#include "ResultFixtures.h"
 #include "ResultSession.h"
 #include "Score.h"
 #include "TestEnvironment.h"
 #include "VtChart.h"
 
 namespace {
-
-class PlainChart : public VtChart {
-public:
-    int getFormat() const override { return ChartFormat::VC; }
-    int load(const char*, bool) override { return loadResult; }
-    int loadResult = 0;
-};
 
 // One chart and a fresh session per test; each test uses a hash of its own so
 // that the shared score store never mixes their records.
@@ -64,26 +58,6 @@ protected:
         play->judgeLevel = 2;
         return play;
     }
-    static Score* newScore(std::initializer_list<int> codes, float offsetMean = 0) {
-        auto* score = new Score();
-        score->setNoteCount(static_cast<uint32_t>(codes.size()));
-        for (int code : codes) score->addResult(code);
-        score->finish();
-        score->offsetMean = offsetMean;
-        return score;
-    }
-    static PlayRecord* newRecord(int cells) {
-        auto* record = new PlayRecord();
-        record->setMode(kModeKey);
-        for (int i = 0; i < cells; ++i) {
-            auto* cell = static_cast<PlayRecord::RecordCellKey*>(record->obtainCell());
-            cell->time = i * 10;
-            cell->type = 1;
-            record->push(cell);
-        }
-        return record;
-    }
-
     PlainChart _chart;
     ResultSession::Services _services;
 };
@@ -100,13 +74,13 @@ TEST_F(ResultSessionTest, IncompleteHandOverIsRefused) {
         PlayInfo* play = c.play ? newPlay() : nullptr;
         if (play && !c.chart) play->chart = nullptr;
         cache->pushPlayItem(play);
-        cache->pushPlayItem(c.score ? newScore({0}) : nullptr);
+        cache->pushPlayItem(c.score ? makeScore({0}) : nullptr);
         ResultSession session(_services);
         EXPECT_FALSE(session.takeHandOver(*cache)) << c.name;
     }
     cache->clearPlayItems();
     cache->pushPlayItem(newPlay());
-    cache->pushPlayItem(newScore({0}));
+    cache->pushPlayItem(makeScore({0}));
     ResultSession session(_services);
     EXPECT_TRUE(session.takeHandOver(*cache)) << "a missing record is allowed";
     EXPECT_EQ(session.record(), nullptr);
@@ -116,7 +90,7 @@ TEST_F(ResultSessionTest, IncompleteHandOverIsRefused) {
 TEST_F(ResultSessionTest, FirstPlayHasNoDifferencesAndIsRecordedThenComparedWithTheBest) {
     LocalScoreManager* store = LocalScoreManager::getInstance();
     ResultSession first(_services);
-    first.take(newPlay(), newScore({0, 0, 2, 6}), nullptr);
+    first.take(newPlay(), makeScore({0, 0, 2, 6}), nullptr);
     first.compareAndRecord(*store);
     for (int32_t d : first.differences()) EXPECT_EQ(d, 0);
     const LocalScore* best = store->getBest(first.chartHash(), kModeKey);
@@ -130,7 +104,7 @@ TEST_F(ResultSessionTest, FirstPlayHasNoDifferencesAndIsRecordedThenComparedWith
 
     // Early and late variants count together.
     ResultSession second(_services);
-    second.take(newPlay(), newScore({1, 0, 0, 0}), nullptr);
+    second.take(newPlay(), makeScore({1, 0, 0, 0}), nullptr);
     second.compareAndRecord(*store);
     const auto& d = second.differences();
     EXPECT_EQ(d[ResultSession::kDiffBest], 2);
@@ -143,7 +117,7 @@ TEST_F(ResultSessionTest, FirstPlayHasNoDifferencesAndIsRecordedThenComparedWith
 
     // Another mode has its own best.
     ResultSession other(_services);
-    other.take(newPlay(kModeTaiko), newScore({6}), nullptr);
+    other.take(newPlay(kModeTaiko), makeScore({6}), nullptr);
     other.compareAndRecord(*store);
     for (int32_t v : other.differences()) EXPECT_EQ(v, 0);
 }
@@ -154,7 +128,7 @@ TEST_F(ResultSessionTest, UnrecordablePlayIsNotStoredNorSubmitted) {
     int sent = 0;
     _services.submit = [&](Score&, const PlayInfo&) { return ++sent > 0; };
     ResultSession session(_services);
-    Score* score = newScore({0, 0});
+    Score* score = makeScore({0, 0});
     score->setRecordable(false);
     session.take(newPlay(), score, nullptr);
     session.compareAndRecord(*store);
@@ -173,7 +147,7 @@ TEST_F(ResultSessionTest, OffsetIsRoundedHalfAwayFromZeroAndAnswered) {
     for (const Case& c : {Case{15.4f, 15, false}, Case{15.5f, 16, true}, Case{-15.5f, -16, true},
                           Case{-15.4f, -15, false}, Case{0.f, 0, false}}) {
         ResultSession session(_services);
-        session.take(newPlay(), newScore({0}, c.mean), nullptr);
+        session.take(newPlay(), makeScore({0}, c.mean), nullptr);
         EXPECT_EQ(session.suggestedOffset(), c.rounded) << c.mean;
         EXPECT_EQ(session.wantsOffsetDialog(), c.dialog) << c.mean;
     }
@@ -182,13 +156,13 @@ TEST_F(ResultSessionTest, OffsetIsRoundedHalfAwayFromZeroAndAnswered) {
     const int before = config->userOffset;
     for (int play = 0; play < 2; ++play) {
         ResultSession session(_services);
-        session.take(newPlay(), newScore({0}, 20.f), nullptr);
+        session.take(newPlay(), makeScore({0}, 20.f), nullptr);
         session.answerOffset(ResultSession::kOffsetGlobal);
     }
     EXPECT_EQ(config->userOffset, before + 40);
 
     ResultSession chartAnswer(_services);
-    chartAnswer.take(newPlay(), newScore({0}, -30.f), nullptr);
+    chartAnswer.take(newPlay(), makeScore({0}, -30.f), nullptr);
     chartAnswer.answerOffset(ResultSession::kOffsetChart);
     chartAnswer.answerOffset(ResultSession::kOffsetNo);
     EXPECT_EQ(_chart.record.offset(), -30);
@@ -203,7 +177,7 @@ TEST_F(ResultSessionTest, RetryAndWatchHandThePlayOn) {
         PlayInfo* play = newPlay();
         play->mods = kModAuto;
         play->playType = kPlayAuto;
-        session.take(play, newScore({0}), newRecord(3));
+        session.take(play, makeScore({0}), makeRecord(3));
         ASSERT_TRUE(session.retry(*cache));
         size_t count = 0;
         EXPECT_EQ(cache->getPlayItem(0, &count), play);
@@ -216,8 +190,8 @@ TEST_F(ResultSessionTest, RetryAndWatchHandThePlayOn) {
     {
         ResultSession session(_services);
         PlayInfo* play = newPlay();
-        PlayRecord* record = newRecord(3);
-        session.take(play, newScore({0}), record);
+        PlayRecord* record = makeRecord(3);
+        session.take(play, makeScore({0}), record);
         ASSERT_TRUE(session.watchReplay(*cache));
         size_t count = 0;
         EXPECT_EQ(cache->getPlayItem(0, &count), play);
@@ -232,7 +206,7 @@ TEST_F(ResultSessionTest, RetryAndWatchHandThePlayOn) {
         _chart.loadResult = ChartLoad::Unreadable;
         cache->clearPlayItems();
         ResultSession session(_services);
-        session.take(newPlay(), newScore({0}), newRecord(3));
+        session.take(newPlay(), makeScore({0}), makeRecord(3));
         EXPECT_FALSE(session.retry(*cache));
         EXPECT_FALSE(session.watchReplay(*cache));
         EXPECT_EQ(cache->getPlayItem(0), nullptr);
@@ -243,7 +217,7 @@ TEST_F(ResultSessionTest, RetryAndWatchHandThePlayOn) {
 
 TEST_F(ResultSessionTest, ReplayIsSavedOnceUnderTheTimeOfSaving) {
     ResultSession session(_services);
-    session.take(newPlay(), newScore({0, 2, 6}), newRecord(4));
+    session.take(newPlay(), makeScore({0, 2, 6}), makeRecord(4));
     const ResultSession::Message saved = session.saveReplay();
     EXPECT_EQ(saved.kind, 2);
     EXPECT_NE(saved.text.find("20261212-102005.vr"), std::string::npos);
@@ -266,17 +240,17 @@ TEST_F(ResultSessionTest, ReplayIsSavedOnceUnderTheTimeOfSaving) {
 TEST_F(ResultSessionTest, FailedReplaySaveIsAnErrorAndMayBeTriedAgain) {
     _services.replayFolder += "missing/";
     ResultSession session(_services);
-    session.take(newPlay(), newScore({0}), newRecord(2));
+    session.take(newPlay(), makeScore({0}), makeRecord(2));
     EXPECT_EQ(session.saveReplay().kind, 1);
     EXPECT_FALSE(session.replaySaved());
     std::filesystem::create_directories(_services.replayFolder);
     // The folder is fixed in the services copy; a new session sees it.
     ResultSession again(_services);
-    again.take(newPlay(), newScore({0}), newRecord(2));
+    again.take(newPlay(), makeScore({0}), makeRecord(2));
     EXPECT_EQ(again.saveReplay().kind, 2);
 
     ResultSession noRecord(_services);
-    noRecord.take(newPlay(), newScore({0}), nullptr);
+    noRecord.take(newPlay(), makeScore({0}), nullptr);
     EXPECT_TRUE(noRecord.saveReplay().text.empty());
 }
 
@@ -284,7 +258,7 @@ TEST_F(ResultSessionTest, NothingIsSentOffline) {
     int sent = 0;
     _services.submit = [&](Score&, const PlayInfo&) { return ++sent > 0; };
     ResultSession session(_services);
-    session.take(newPlay(), newScore({0}), nullptr);
+    session.take(newPlay(), makeScore({0}), nullptr);
     EXPECT_FALSE(session.canSubmit());
     session.submitScore();
     EXPECT_EQ(sent, 0);
@@ -294,17 +268,17 @@ TEST_F(ResultSessionTest, NothingIsSentOffline) {
 TEST_F(ResultSessionTest, SubmitControlNeedsARankedOrdinaryPlay) {
     _services.isOnline = [] { return true; };
     ResultSession ordinary(_services);
-    ordinary.take(newPlay(), newScore({0}), nullptr);
+    ordinary.take(newPlay(), makeScore({0}), nullptr);
     EXPECT_TRUE(ordinary.canSubmit());
     ResultSession unranked(_services);
     PlayInfo* play = newPlay();
     play->unranked = true;
-    unranked.take(play, newScore({0}), nullptr);
+    unranked.take(play, makeScore({0}), nullptr);
     EXPECT_FALSE(unranked.canSubmit());
     ResultSession replay(_services);
     play = newPlay();
     play->playType = kPlayReplay;
-    replay.take(play, newScore({0}), nullptr);
+    replay.take(play, makeScore({0}), nullptr);
     EXPECT_FALSE(replay.canSubmit());
 }
 
@@ -337,7 +311,7 @@ TEST_F(ResultSessionTest, SubmissionFollowsTheReplyCodes) {
     for (const Case& c : cases) {
         _chart.record.set_status(0);
         ResultSession session(_services);
-        session.take(newPlay(), newScore({0}), nullptr);
+        session.take(newPlay(), makeScore({0}), nullptr);
         sent = 0;
         accept = false;
         session.submitScore();
@@ -358,7 +332,7 @@ TEST_F(ResultSessionTest, SubmissionFollowsTheReplyCodes) {
 TEST_F(ResultSessionTest, SuccessfulReplyTellsRankOrScore) {
     _services.isOnline = [] { return true; };
     ResultSession session(_services);
-    session.take(newPlay(), newScore({0, 0, 0, 0}), nullptr);
+    session.take(newPlay(), makeScore({0, 0, 0, 0}), nullptr);
     ReplyScoreSubmit reply;
     reply.cid = 4711;
     EXPECT_EQ(session.onSubmitReply(0, &reply).text, "Submit success");

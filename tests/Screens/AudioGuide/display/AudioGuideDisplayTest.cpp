@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <vector>
 
 #include "AudioEngine.h"
 #include "AudioGuide/AudioGuideStage.h"
@@ -15,20 +13,16 @@
 #include "MainStage.h"
 #include "ManualDevice.h"
 #include "PackingUtil.h"
+#include "ScreenWindow.h"
 #include "StageIds.h"
 #include "TestEnvironment.h"
 #include "cocos2d.h"
-#include "renderer/Image.h"
-#include "renderer/ScreenCapture.h"
 
 using namespace cocos2d;
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-
-class AudioGuideDisplayTest : public ::testing::Test {
+class AudioGuideDisplayTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
@@ -38,77 +32,20 @@ protected:
         ASSERT_EQ(PackingUtil::getInstance()->load(VIRETA_PACKAGE, true), 0);
         AudioEngine::setOutputDevice(std::make_unique<sound::ManualDevice>());
         AudioEngine::getInstance();
-
-        director = Director::getInstance();
-        director->setTimeSource([this] { return now; });
-        view = GLView::createWithRect("guide", Rect(0, 0, kWidth, kHeight), 1.0f);
-        if (!view) GTEST_SKIP() << "no GL window";
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::SHOW_ALL);
+        if (!openWindow("guide")) GTEST_SKIP() << "no GL window";
         MainStage::registerStage(kStageStart, [] { return AudioGuideStage::create(); });
-        main = MainStage::create();
-        ASSERT_NE(main, nullptr);
-        director->runWithScene(main);
-        frame();
-        frame();
+        startMain();
     }
 
     void TearDown() override {
         if (!director) return;
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        closeWindow();
         AudioEngine::destroyInstance();
         GlobalConfigBase::destroyInstance();
         PackingUtil::destroyInstance();
     }
 
-    void frame() {
-        now += 1.0 / 60;
-        director->mainLoop();
-    }
-
-    // Draws one more frame and reads it back, top row first.
-    void capture() {
-        bool read = false;
-        auto* listener = director->getEventDispatcher()->addCustomEventListener(
-            Director::EVENT_AFTER_DRAW, [this, &read](EventCustom*) {
-                if (read) return;
-                Size frameSize = view->getFrameSize();
-                pixels = readFramebufferPixels(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height));
-                flipRowsVertically(pixels.data(), static_cast<int>(frameSize.width), static_cast<int>(frameSize.height),
-                                   4);
-                read = true;
-            });
-        frame();
-        director->getEventDispatcher()->removeEventListener(listener);
-        ASSERT_TRUE(read);
-    }
-
-    // The pixel at (x, y) from the bottom-left, as the stage places things.
-    Color4B at(int x, int y) const {
-        const unsigned char* p = &pixels[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
-        return Color4B(p[0], p[1], p[2], p[3]);
-    }
-
-    static bool near(const Color4B& a, const Color4B& b, int tolerance) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-    }
-
-    void save(const std::string& path) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        auto* image = new Image();
-        image->initWithRawData(pixels.data(), static_cast<ptrdiff_t>(pixels.size()), kWidth, kHeight, 8, false);
-        image->saveToFile(path, false);
-        image->release();
-    }
-
     std::string folder;
-    double now = 100;
-    Director* director = nullptr;
-    GLView* view = nullptr;
-    MainStage* main = nullptr;
-    std::vector<unsigned char> pixels;
 };
 
 }  // namespace
