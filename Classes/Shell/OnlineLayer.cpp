@@ -9,6 +9,7 @@
 #include "ClientUpload.h"
 #include "GlobalConfigBase.h"
 #include "HttpClient.h"
+#include "Images/AsyncImage.h"
 #include "OnlineChartLoader.h"
 #include "ServerConfig.h"
 #include "ServerNotice.h"
@@ -41,9 +42,27 @@ void goOffline() {
     ClientTcp::getInstance()->close();
 }
 
+// Pictures of the interface come from the image server through the download queue.
+ImageTransfers imageTransfers() {
+    ImageTransfers transfers;
+    transfers.baseUrl = [] { return ServerConfig::getInstance()->getServerUrl(kRoleImage); };
+    transfers.addTask = [](const std::string& url, const std::string& target, void* owner,
+                           const ImageTransfers::Done& done) {
+        auto* task = new ClientDownload::FileInfo();
+        task->url = url;
+        task->path = target;
+        if (done)
+            task->callback = [done](int code, ClientDownload::FileInfo* info) { done(code, info->url, info->path); };
+        ClientDownload::getInstance()->addTask(url, owner, task);
+    };
+    transfers.cancelByOwner = [](void* owner) { ClientDownload::getInstance()->cancelByOwner(owner); };
+    return transfers;
+}
+
 }  // namespace
 
 void OnlineLayer::join() {
+    AsyncImage::setTransfers(imageTransfers());
     StartServices& services = StartServices::get();
     if (!services.beginSession) services.beginSession = beginSession;
     if (!services.sessionConfirmed)
@@ -54,6 +73,7 @@ void OnlineLayer::join() {
 }
 
 void OnlineLayer::release() {
+    AsyncImage::setTransfers(ImageTransfers{});
     cocos2d::network::HttpClient::destroyInstance();
     ChatManager::destroyInstance();
     ClientTcp::destroyInstance();

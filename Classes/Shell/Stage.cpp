@@ -1,5 +1,6 @@
 #include "Stage.h"
 
+#include "ApiRequest.h"
 #include "ChartManager.h"
 #include "Dialogs/NotifyBar.h"
 #include "Dialogs/RichDialog.h"
@@ -14,7 +15,7 @@
 #include "NotificationKeys.h"
 #include "SampleManager.h"
 #include "ScreenUtil.h"
-#include "StageDecor.h"
+#include "StageReplies.h"
 #include "SubPopup.h"
 #include "Widgets/Cursor.h"
 #include "Widgets/NumberSprite.h"
@@ -183,8 +184,9 @@ void Stage::showConfirmDialog(const std::string& text, int tag) {
 void Stage::onDialogClosed(Node* dialog, int buttonIndex) { _dialog = nullptr; }
 
 bool Stage::onServerReply(int requestType, void* record) {
-    StageDecor& decor = StageDecor::get();
-    return decor.serverReply ? decor.serverReply(this, requestType, record) : false;
+    if (record) StageReplies::handle(*this, *static_cast<const ApiRequest*>(record));
+    pollPopup();
+    return false;
 }
 
 bool Stage::onDropEvent(int code, void* data) {

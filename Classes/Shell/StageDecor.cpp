@@ -1,6 +1,0 @@
-#include "StageDecor.h"
-
-StageDecor& StageDecor::get() {
-    static StageDecor decor;
-    return decor;
-}
