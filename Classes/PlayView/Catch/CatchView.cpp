@@ -173,8 +173,9 @@ void CatchView::drawNotes(double now) {
         Note& drawn = note(slot++);
         const bool banana = CatchModeLayer::isBanana(object);
         const int snap = banana ? 5 : snapIndex(object.object->start.pos.denominator);
-        // Finely snapped objects (mostly slider ticks) are the small droplets.
-        const bool droplet = !banana && snap >= 3 && !CatchModeLayer::isSlide(object);
+        // Objects snapped finer than a quarter beat (mostly slider ticks) are the small droplets.
+        const uint32_t snapDenominator = object.object->start.pos.denominator;
+        const bool droplet = !banana && snapDenominator > 4 && !CatchModeLayer::isSlide(object);
         drawn.body->setSpriteFrame(banana ? "catch-banana.png" : droplet ? "catch-drop.png" : "catch-fruit.png");
         drawn.body->setColor(banana ? Color3B::WHITE : snapColour(snap));
         drawn.body->setScaledWidth(static_cast<float>(size * (droplet ? 0.55 : 1.0)) * _unit);

@@ -108,8 +108,9 @@ void TaikoView::buildLane() {
     _noteLayer = cocos2d::Node::create();
     _noteLayer->setPosition(judgePoint());
     addChild(_noteLayer, 4);
-    _splash = addSprite(this, "taiko-judge-great.png", 7, Vec2(0.5f, 0.5f));
-    _splash->setPosition(judgePoint());
+    // Above the circle, so that the notes coming in stay in sight.
+    _splash = addSprite(this, "taiko-judge-great.png", 7, Vec2(0.5f, 0));
+    _splash->setPosition(_judgeX, _laneY + _height);
     _splash->setVisible(false);
     for (size_t i = 0; i < 48; ++i) note(i).head->setVisible(false);
 }
@@ -175,7 +176,7 @@ bool TaikoView::placeNote(Note& drawn, const TaikoNotePosition& record, size_t i
         const double u = (_now - _struckAt[index]) / kFlight;
         if (u >= 1) return false;
         at = Vec2(static_cast<float>(3.6 * _height * u),
-                  static_cast<float>(1.3 * _height * u + 1.5 * _height * 4 * u * (1 - u)));
+                  static_cast<float>(1.2 * _height * u + 0.8 * _height * 4 * u * (1 - u)));
         opacity = static_cast<uint8_t>(u < 0.66 ? 255 : 255 * (1 - u) / 0.34);
     } else if (std::max(local, tailLocal) < -_judgeX - 200) {
         return false;
@@ -268,7 +269,7 @@ void TaikoView::drawEffects() {
     if (_splash->isVisible()) {
         const int code = _splash->getTag();
         const bool big = code == kJudgeSecondBest || code == kJudgeSecondCool;
-        const float full = 1.1f * _height * (big ? 1.2f : 1.0f);
+        const float full = 0.6f * _height * (big ? 1.2f : 1.0f);
         _splash->setScaledHeight(full * static_cast<float>(age < 60 ? 0.92 + 0.08 * age / 60 : 1.0));
         _splash->setOpacity(static_cast<uint8_t>(age < 160 ? 220 : 220 * (1 - (age - 160) / (kSplash - 160))));
     }
