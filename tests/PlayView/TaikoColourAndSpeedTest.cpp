@@ -1,63 +1,33 @@
 // Which note a taiko strike finds, and where the notes stand on the lane.
 #include <gtest/gtest.h>
 
-#include "HitObject.h"
+#include "CodeChart.h"
+#include "DrivenLayer.h"
 #include "JudgeCodes.h"
-#include "PlayInfo.h"
 #include "TaikoLane.h"
 #include "TaikoModeLayer.h"
-#include "TimePoint.h"
-#include "VtChart.h"
 
 namespace {
 
-// A taiko chart at 120 BPM, optionally twice as fast from 2000 ms on.
-class DrumChart : public VtChart {
+// A taiko chart at 120 BPM, twice as fast from 2000 ms on.
+class TwoTempoChart : public CodeChart {
 public:
-    explicit DrumChart(bool doubleFromTwoSeconds = false) {
-        auto* first = new TimePoint();
-        first->msPerBeat = 500;
-        timePoints.push_back(first);
-        if (doubleFromTwoSeconds) {
-            auto* second = new TimePoint();
-            second->start = 2000;
-            second->beat = 4;
-            second->msPerBeat = 250;
-            timePoints.push_back(second);
-        }
-        loaded = true;
-    }
-    int getFormat() const override { return ChartFormat::VC; }
-    int load(const char*, bool) override { return 0; }
-    void drum(int32_t type, int32_t start, int32_t end = 0, int32_t hits = 0) {
-        auto* note = new HitObjectTaiko();
-        note->start.time = start;
-        note->end.time = std::max(start, end);
-        note->setType(type, hits);
-        notes.push_back(note);
-        lastNoteEnd = std::max(lastNoteEnd, note->end.time);
+    TwoTempoChart() : CodeChart(1) {
+        auto* second = new TimePoint();
+        second->start = 2000;
+        second->beat = 4;
+        second->msPerBeat = 250;
+        timePoints.push_back(second);
     }
 };
 
-// The layer outside a stage: strikes land exactly at the times given.
-struct DrumLayer {
-    PlayInfo info;
-    TaikoModeLayer layer;
+using Drums = DrivenLayer<TaikoModeLayer>;
 
-    explicit DrumLayer(DrumChart& chart) {
-        info.mode = kModeTaiko;
-        info.chart = &chart;
-        info.judgeLevel = 2;
-        layer.setUp(&info, nullptr, nullptr);
-        EXPECT_TRUE(layer.loadChart(&chart));
-        layer.restart();
-    }
-    // key 0 left kat, 1 left don, 2 right don, 3 right kat.
-    void strike(int key, double at) {
-        layer.setTimes(at, at, at, at, 0);
-        layer.onKey(layer.keyBinding()[key], true);
-    }
-};
+// A strike of a key (0 left kat, 1 left don, 2 right don, 3 right kat) at a time.
+void strike(Drums& drums, int key, double at) {
+    drums.setTime(at);
+    drums.key(key, true);
+}
 
 constexpr int kKat = 0, kDon = 1, kRightDon = 2, kRightKat = 3;
 
@@ -84,21 +54,21 @@ TEST(TaikoStrike, AWrongColourStopsAtTheFirstOpenNoteUnlessABigNoteWaitsForItsSe
          {{1000, kJudgeBest}, {1010, kJudgeSecondBest}, {1050, kJudgeBest}}},
     };
     for (const Case& c : cases) {
-        DrumChart chart;
+        CodeChart chart(1);
         chart.drum(c.firstType, 1000);
         chart.drum(2, 1050);
-        DrumLayer drums(chart);
-        for (const auto& [key, at] : c.strikes) drums.strike(key, at);
+        Drums drums(chart, kModeTaiko, 0);
+        for (const auto& [key, at] : c.strikes) strike(drums, key, at);
         EXPECT_EQ(drums.layer.judgements(), c.expected) << c.story;
     }
 }
 
 TEST(TaikoLane, NotesOfOneTimeStandApartByTheirOwnSpeedOnlyWithPerNoteSpeed) {
     // A section twice as fast from 2000 ms: a note there scrolls at speed 2.
-    DrumChart chart(true);
+    TwoTempoChart chart;
     chart.drum(1, 1000);
     chart.drum(2, 3000);
-    DrumLayer drums(chart);
+    Drums drums(chart, kModeTaiko, 0);
     const TaikoPositionList& records = drums.layer.positions();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_FLOAT_EQ(records[0]->speed, 1.0f);

@@ -15,9 +15,9 @@
 #include "CatchModeLayer.h"
 #include "CatchView.h"
 #include "CodeChart.h"
+#include "DrivenLayer.h"
 #include "PadModeLayer.h"
 #include "PadView.h"
-#include "PlayInfo.h"
 #include "TaikoModeLayer.h"
 #include "TaikoView.h"
 #include "base/CCDirector.h"
@@ -45,30 +45,6 @@ public:
 
 private:
     T* _node;
-};
-
-// A layer played automatically outside a stage, in 16 ms frames.
-template<class Layer> struct AutoPlay {
-    PlayInfo info;
-    Layer layer;
-    double now = -1000;
-
-    AutoPlay(VtChart& chart, int32_t mode) {
-        info.mode = mode;
-        info.chart = &chart;
-        info.judgeLevel = 2;
-        info.mods = kModAuto;
-        layer.setUp(&info, nullptr, nullptr);
-        EXPECT_TRUE(layer.loadChart(&chart));
-        layer.restart();
-    }
-    void playTo(double time, cocos2d::Node* view) {
-        for (; now < time; now += 16) {
-            layer.setTimes(now, now, now, now, 16);
-            layer.updateNotes(0.016);
-            view->update(0.016f);
-        }
-    }
 };
 
 class ModeField : public ::testing::Test {
@@ -142,7 +118,7 @@ protected:
 TEST_F(ModeField, CatchFruitsFallTowardsTheCatcher) {
     CodeChart chart(1);
     for (int i = 0; i < 40; ++i) chart.fruit(40 + (i * 131) % 432, 1000 + i * 250);
-    AutoPlay<CatchModeLayer> play(chart, kModeCatch);
+    DrivenLayer<CatchModeLayer> play(chart, kModeCatch);
     Held<CatchView> view(CatchView::create(&play.layer, cocos2d::Size(W, H)));
     ASSERT_TRUE(view);
     play.playTo(4000, view);
@@ -176,7 +152,7 @@ TEST_F(ModeField, PadMarkersCloseInOnTheirCells) {
         else
             chart.tap(cell, 1000 + i * 150);
     }
-    AutoPlay<PadModeLayer> play(chart, kModePad);
+    DrivenLayer<PadModeLayer> play(chart, kModePad);
     Held<PadView> view(PadView::create(&play.layer, cocos2d::Size(W, H)));
     ASSERT_TRUE(view);
     play.playTo(4030, view);
@@ -204,7 +180,7 @@ TEST_F(ModeField, TaikoNotesScrollToTheJudgeCircle) {
     for (int i = 0; i < 40; ++i) chart.drum((i % 3 == 0 ? 2 : 1) + (i % 5 == 4 ? 2 : 0), 1000 + i * 250);
     chart.drum(5, 11000, 12000);
     chart.drum(7, 12500, 13500, 6);
-    AutoPlay<TaikoModeLayer> play(chart, kModeTaiko);
+    DrivenLayer<TaikoModeLayer> play(chart, kModeTaiko);
     Held<TaikoView> view(TaikoView::create(&play.layer, cocos2d::Size(W, H)));
     ASSERT_TRUE(view);
     play.playTo(3510, view);

@@ -1,0 +1,183 @@
+// What the catch, pad and taiko views show, frame by frame, on the headless view.
+#include "CatchModeLayer.h"
+#include "CatchView.h"
+#include "CodeChart.h"
+#include "DrivenLayer.h"
+#include "HeadlessDirector.h"
+#include "JudgeCodes.h"
+#include "PadModeLayer.h"
+#include "PadView.h"
+#include "TaikoModeLayer.h"
+#include "TaikoView.h"
+
+namespace {
+
+class ModeView : public HeadlessDirector {
+protected:
+    void TearDown() override {
+        for (cocos2d::Node* view : views) view->release();
+        views.clear();
+        HeadlessDirector::TearDown();
+    }
+    // Keeps a view alive for the test's length.
+    template<class T> T* keep(T* view) {
+        EXPECT_TRUE(view);
+        if (view) {
+            view->retain();
+            views.push_back(view);
+        }
+        return view;
+    }
+    static constexpr float W = 1280, H = 720;
+    std::vector<cocos2d::Node*> views;
+};
+
+constexpr int kLeft = 0, kRight = 1, kDash = 2;
+
+TEST_F(ModeView, AfterimagesTrailADashAndFadeWithinItsTime) {
+    CodeChart chart(1);
+    chart.fruit(256, 20000);
+    DrivenLayer<CatchModeLayer> play(chart, kModeCatch, 0);
+    CatchView* view = keep(CatchView::create(&play.layer, cocos2d::Size(W, H)));
+    play.playTo(0, view);
+    EXPECT_EQ(view->visibleTrails(), 0);
+    //   0 ms  left + dash held: one afterimage a frame, each fading over 150 ms
+    // 160 ms  dash let go: the last ones fade, none is added
+    play.key(kLeft, true);
+    play.key(kDash, true);
+    play.playTo(160, view);
+    EXPECT_GE(view->visibleTrails(), static_cast<int>(CatchView::kFade / 16) - 1);
+    play.key(kDash, false);
+    play.playTo(240, view);
+    EXPECT_GT(view->visibleTrails(), 0);
+    play.playTo(320, view);
+    EXPECT_EQ(view->visibleTrails(), 0);
+    // Standing still with dash held leaves afterimages too.
+    play.key(kLeft, false);
+    play.key(kDash, true);
+    play.playTo(400, view);
+    EXPECT_GT(view->visibleTrails(), 0);
+}
+
+TEST_F(ModeView, AHyperDashTrailsInRed) {
+    CodeChart chart(1);
+    chart.fruit(30, 1000);
+    chart.fruit(500, 1200);
+    DrivenLayer<CatchModeLayer> play(chart, kModeCatch, 0);
+    CatchView* view = keep(CatchView::create(&play.layer, cocos2d::Size(W, H)));
+    play.key(kLeft, true);
+    play.key(kDash, true);
+    play.playTo(500, view);
+    for (int i = 0; i < CatchView::kTrails; ++i)
+        if (view->isTrailHyper(i)) ADD_FAILURE() << "a plain dash trailed in red";
+    while (!play.layer.isJudged(0)) play.playTo(play.now + 16, view);
+    play.key(kLeft, false);
+    play.key(kRight, true);
+    play.playTo(play.now + 48, view);
+    ASSERT_GT(play.layer.hyperDashFactor(), 1.0);
+    int hyper = 0;
+    for (int i = 0; i < CatchView::kTrails; ++i) hyper += view->isTrailHyper(i);
+    EXPECT_GE(hyper, 2);
+}
+
+TEST_F(ModeView, CatchObjectsStandWhereTheirTimeAndXPutThem) {
+    CodeChart chart(1);
+    chart.fruit(0, 1000);
+    chart.fruit(512, 1600);
+    DrivenLayer<CatchModeLayer> play(chart, kModeCatch);
+    CatchView* view = keep(CatchView::create(&play.layer, cocos2d::Size(W, H)));
+    play.playTo(400, view);
+    // The field is 4:3 and centred: 960 wide at 720 lines, from 160 to 1120.
+    EXPECT_FLOAT_EQ(view->toScreen(0, 0).x, 160);
+    EXPECT_FLOAT_EQ(view->toScreen(512, 0).x, 1120);
+    EXPECT_FLOAT_EQ(view->toScreen(600, 384).y, H);
+    EXPECT_FLOAT_EQ(view->toScreen(600, 384).x, 1120);
+}
+
+TEST_F(ModeView, ABigNoteSecondHitShowsTheBigSplashAndEachStrikeFlashesItsDrumPart) {
+    CodeChart chart(1);
+    chart.drum(3, 1000);
+    chart.drum(2, 1400);
+    DrivenLayer<TaikoModeLayer> play(chart, kModeTaiko, 0);
+    TaikoView* view = keep(TaikoView::create(&play.layer, cocos2d::Size(W, H)));
+    play.playTo(992, view);
+    EXPECT_FALSE(view->splash()->isVisible());
+    struct Step {
+        int key;
+        int splashCode;  // the code whose splash shows after the strike
+        float scale;     // of the splash against a first hit's
+    } steps[] = {{1, kJudgeBest, 1.0f}, {2, kJudgeSecondBest, 1.2f}};
+    float firstHeight = 0;
+    for (const Step& step : steps) {
+        play.key(step.key, true);
+        play.playTo(play.now + 16, view);
+        EXPECT_TRUE(view->splash()->isVisible());
+        EXPECT_EQ(view->splash()->getTag(), step.splashCode);
+        const float height = view->splash()->getBoundingBox().size.height;
+        if (firstHeight == 0) firstHeight = height;
+        EXPECT_NEAR(height / firstHeight, step.scale, 0.01f);
+        EXPECT_TRUE(view->drumFlash(step.key)->isVisible());
+    }
+    play.playTo(play.now + TaikoView::kDrumFlash, view);
+    for (int part = 0; part < 4; ++part) EXPECT_FALSE(view->drumFlash(part)->isVisible()) << part;
+}
+
+TEST_F(ModeView, TaikoNotesComeFromTheRightAndFlyOffWhenStruck) {
+    CodeChart chart(1);
+    chart.drum(1, 1000);
+    chart.drum(2, 1500);
+    DrivenLayer<TaikoModeLayer> play(chart, kModeTaiko);
+    TaikoView* view = keep(TaikoView::create(&play.layer, cocos2d::Size(W, H)));
+    play.playTo(500, view);
+    const auto& records = play.layer.positions();
+    // Half a second at 120 BPM is one beat: one beat space on the lane.
+    const float beat = view->headX(*records[1]) - view->headX(*records[0]);
+    const double ahead = (1000 - play.layer.judgeTime()) / 500;
+    EXPECT_NEAR(view->headX(*records[0]) - view->judgePoint().x, beat * ahead, 1);
+    EXPECT_EQ(view->shownNotes(), 2);
+    // Struck in auto play at 1000 ms: the don leaves the lane upwards.
+    play.playTo(1200, view);
+    bool flying = false;
+    for (int slot = 0; slot < view->shownNotes(); ++slot) flying |= view->noteHead(slot)->getPositionY() > 0;
+    EXPECT_TRUE(flying);
+    play.playTo(1000 + TaikoView::kFlight + 50, view);
+    EXPECT_EQ(view->shownNotes(), 1);
+}
+
+TEST_F(ModeView, PadMarkersComeInTheirCellsAndJudgedCellsBurstInTheJudgementColour) {
+    CodeChart chart(16, true);
+    chart.tap(5, 2000);
+    chart.tap(10, 3000);
+    DrivenLayer<PadModeLayer> play(chart, kModePad);
+    PadView* view = keep(PadView::create(&play.layer, cocos2d::Size(W, H)));
+    const double approach = play.layer.approachTime();
+    play.playTo(2000 - approach - 32, view);
+    for (int cell = 0; cell < PadView::kCells; ++cell) EXPECT_FALSE(view->marker(cell)->isVisible()) << cell;
+    play.playTo(2000 - approach / 2, view);
+    EXPECT_TRUE(view->marker(5)->isVisible());
+    EXPECT_FALSE(view->marker(10)->isVisible());
+    const float halfWay = view->marker(5)->getBoundingBox().size.width;
+    play.playTo(1990, view);
+    EXPECT_GT(view->marker(5)->getBoundingBox().size.width, halfWay);
+    EXPECT_LE(view->marker(5)->getBoundingBox().size.width, 0.9f * view->cellSize() + 0.5f);
+    // Auto play presses at 2000 ms: the cell bursts in the best colour.
+    play.playTo(2050, view);
+    EXPECT_FALSE(view->marker(5)->isVisible());
+    EXPECT_TRUE(view->burst(5)->isVisible());
+    EXPECT_EQ(view->burst(5)->getColor(), PadView::judgementColour(kJudgeBest));
+    play.playTo(2050 + PadView::kBurst, view);
+    EXPECT_FALSE(view->burst(5)->isVisible());
+    // The grid is centred and four cells high.
+    EXPECT_FLOAT_EQ(view->cellSize(), H / 4);
+    EXPECT_FLOAT_EQ(view->cellCentre(0).x + view->cellCentre(3).x, W);
+    EXPECT_FLOAT_EQ(view->cellCentre(12).y, H / 8);
+}
+
+TEST_F(ModeView, ThePadApproachFollowsTheChartSpeed) {
+    struct Case {
+        int level, approach;
+    } cases[] = {{20, 600}, {-20, 1050}, {-30, 1140}, {0, 840}};
+    for (const Case& c : cases) EXPECT_EQ(PadModeLayer::approachForSpeed(c.level), c.approach) << c.level;
+}
+
+}  // namespace
