@@ -20,13 +20,6 @@ bool readText(BinaryStream& stream, std::string& text) {
     return !stream.inputFailed();
 }
 
-bool isDigestText(const std::string& text) {
-    if (text.size() != 32) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
-
 bool writeAll(int fd, const std::string& bytes) {
     const char* data = bytes.data();
     size_t left = bytes.size();
@@ -43,6 +36,13 @@ bool writeAll(int fd, const std::string& bytes) {
 }  // namespace
 
 namespace ReplayFile {
+
+bool isDigestText(const std::string& text) {
+    if (text.size() != kHashLength) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
 
 std::string fileName(const std::tm& t) {
     char name[64];

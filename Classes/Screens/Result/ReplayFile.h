@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <istream>
@@ -50,6 +51,7 @@ inline constexpr const char* kExtension = ".vr";
 inline constexpr const char* kRefusedMessage = "Unknown replay file";
 inline constexpr int32_t kMaxStringBytes = 1048576;
 inline constexpr uint32_t kKnownMods = 0x1FF;
+inline constexpr size_t kHashLength = 32;
 inline constexpr uint32_t kMaxJudgeLevel = 4;
 
 // "YYYYMMDD-hhmmss.vr" for the given local time.
@@ -62,6 +64,9 @@ void write(std::ostream& out, const ReplayHeader& header, const PlayRecord& reco
 // leaves a damaged file nor replaces a good one. False when any step failed
 // (nothing is left behind then).
 bool save(const std::string& path, const ReplayHeader& header, const PlayRecord& record);
+
+// True for a chart digest as the file holds it: 32 lowercase hex characters.
+bool isDigestText(const std::string& text);
 
 // Reads a whole replay, checking every field against the bytes that follow.
 // On refusal the record holds no cells; the header holds what was read.
