@@ -58,7 +58,8 @@ bool StageStart::init() {
     // Not Stage::init: this stage has no pop-up layer, drawn cursor or
     // frame-rate counter, and takes no API replies or dropped files itself.
     if (!initLayer()) return false;
-    Artwork::loadSheet("start");
+    // The sheets every screen draws from, then this screen's own.
+    for (const char* sheet : {"ui", "font-number", "start"}) Artwork::loadSheet(sheet);
     setCascadeOpacityEnabled(true);
 
     Node* splash = Artwork::picture(imageSizeClass == 4 ? "startup@2x.jpg" : "startup.jpg", _visibleSize);
