@@ -4,12 +4,15 @@
 
 #include "DesktopDialogs.h"
 #include "GlobalConfigBase.h"
+#include "Input/EventDelegate.h"
 #include "Logger.h"
 #include "MainStage.h"
 #include "Notification.h"
 #include "NotificationKeys.h"
 #include "ScreenMetrics.h"
+#include "Lists/ListSprite.h"
 #include "Script/UIS.h"
+#include "Script/UISNode.h"
 #include "StageIds.h"
 #include "cocos2d.h"
 
@@ -25,7 +28,6 @@ constexpr int kPictureType = 1;
 constexpr int kAnyType = 0;
 constexpr int kSuccess = 2;
 constexpr float kMessageSeconds = 2.5f;
-constexpr int kContainerTag = 12450;
 const Color4B kCrossColour(239, 102, 102, 255);
 
 // The digit keys' window sizes and frame zoom factors.
@@ -38,6 +40,10 @@ struct Resize {
 };
 
 }  // namespace
+
+StageTest::StageTest() = default;
+
+StageTest::~StageTest() = default;
 
 StageTest* StageTest::create() {
     auto* stage = new StageTest();
@@ -83,6 +89,21 @@ bool StageTest::init() {
     setKeyboardEnabled(true);
     scheduleUpdate();
     return true;
+}
+
+void StageTest::startRunning() {
+    // Registered while current, not from init to the destructor: a fresh test
+    // stage (after a resize) starts before the one it replaces has gone.
+    if (globalEventDelegate)
+        globalEventDelegate->registerDelegate(kNamedWidgetTag, [this](int event, Node* node, Vec2) {
+            if (event == kPointerHoverEnter && node) _nameLabel->setString(node->getName());
+            return false;
+        });
+}
+
+void StageTest::onExit() {
+    if (globalEventDelegate) globalEventDelegate->unregisterDelegate(kNamedWidgetTag);
+    Stage::onExit();
 }
 
 void StageTest::update(float dt) { _elapsedMs += dt * 1000.0; }
@@ -190,10 +211,14 @@ void StageTest::reloadScript() {
     }
     Logger::setTimerEnabled(true);
     Logger::getInstance()->resetTimer();
-    UIS script;
-    bool loaded = script.load(_scriptPath);
+    _script = std::make_unique<UIS>();
+    if (_script->load(_scriptPath))
+        _script->createGroup("", container, true);
+    else
+        Logger::getInstance()->error("Test", "cannot load %s", _scriptPath.c_str());
     Logger::getInstance()->timer("UIS", "loaded");
-    if (!loaded) Logger::getInstance()->error("Test", "cannot load %s", _scriptPath.c_str());
+    if (UISNode* node = _script->findNode("_setlist"))
+        if (auto* list = dynamic_cast<ListSprite*>(node->_widget)) list->refresh(false);
     showMessage("UI script reload", kSuccess, kMessageSeconds);
 }
 

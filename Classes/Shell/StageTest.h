@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "Stage.h"
@@ -8,6 +9,7 @@ class Label;
 class LayerColor;
 class Sprite;
 }  // namespace cocos2d
+class UIS;
 
 // The developers' layout workbench (stage id 5): a measuring grid, the
 // pointer position in pixels, percent and 720-line units, a reference
@@ -16,9 +18,17 @@ class Sprite;
 // start-up stage.
 class StageTest : public Stage {
 public:
+    static constexpr int kContainerTag = 12450;
+    // Event tag of the script's widgets: hovering one shows its name.
+    static constexpr int kNamedWidgetTag = 1;
+
     static StageTest* create();
+    StageTest();
+    ~StageTest() override;
 
     bool init() override;
+    void startRunning() override;
+    void onExit() override;
     void update(float dt) override;
     void onKeyPressed(cocos2d::EventKeyboard::KeyCode keyCode, cocos2d::Event* event) override;
     void onKeyReleased(cocos2d::EventKeyboard::KeyCode keyCode, cocos2d::Event* event) override;
@@ -43,6 +53,8 @@ public:
     std::string _scriptPath;
     std::string _picturePath;
     double _elapsedMs = 0;
+    // The loaded script; its widgets live in the container node.
+    std::unique_ptr<UIS> _script;
 
 private:
     bool onDialogResult(int code, void* data);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "HeadlessDirector.h"
+#include "Input/EventDelegate.h"
 #include "Logger.h"
 #include "MainStage.h"
 #include "Stage.h"
@@ -64,6 +65,9 @@ protected:
     }
 
     void TearDown() override {
+        // The dispatcher listens on this test's director: the next test gets its own.
+        delete globalEventDelegate;
+        globalEventDelegate = nullptr;
         HeadlessDirector::TearDown();
         ThreadingUtil::destroyInstance();
     }

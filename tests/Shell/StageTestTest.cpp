@@ -1,6 +1,13 @@
 #include "StageTest.h"
 
+#include <fstream>
+
+#include "2d/Label.h"
+#include "Notification.h"
+#include "NotificationKeys.h"
+#include "Input/EventDelegate.h"
 #include "ShellFixture.h"
+#include "TestEnvironment.h"
 
 namespace {
 
@@ -42,6 +49,42 @@ TEST_F(StageTestTest, MinusAndEqualsMoveTheInterfaceClockByFiveSeconds) {
     EXPECT_NEAR(main->getClock(), before - 5000, 0.01);
     key(61);  // GLFW_KEY_EQUAL
     EXPECT_NEAR(main->getClock(), before, 0.01);
+}
+
+TEST_F(StageTestTest, AChosenScriptIsBuiltAndItsWidgetsNameThemselvesUnderThePointer) {
+    view->setDesignResolutionSize(1280, 720, cocos2d::ResolutionPolicy::SHOW_ALL);
+    main->switchTo(kStageTest);
+    auto* stage = dynamic_cast<StageTest*>(main->getCurrentStage());
+    ASSERT_NE(stage, nullptr);
+    frame();
+    const std::string path = testenv::freshFolder("StageTestScript") + "panel.vui";
+    std::ofstream(path) << "@version 3.4.7\n"
+                           "_backdrop\n type=2\n color=#1a2030\n size=200x,100x\n pos=300x,200x\n anchor=6\n";
+    Notification::getInstance()->postNotification(kNotifyFileDialog, 1, const_cast<char*>(path.c_str()));
+    cocos2d::Node* container = stage->getChildByTag(StageTest::kContainerTag);
+    ASSERT_NE(container, nullptr);
+    cocos2d::Node* backdrop = container->getChildByName("_backdrop");
+    ASSERT_NE(backdrop, nullptr) << "the default group is built into the container";
+    EXPECT_EQ(backdrop->getEventTag(), StageTest::kNamedWidgetTag);
+    view->onGLFWMouseMoveCallBack(nullptr, 350, 720 - 250);
+    EXPECT_EQ(stage->_nameLabel->getString(), "_backdrop");
+}
+
+TEST_F(StageTestTest, AFreshTestStageKeepsTheHoverHandlerOfTheOneItReplaces) {
+    main->switchTo(kStageTest);
+    main->switchTo(kStageTest);
+    frame();
+    ASSERT_NE(globalEventDelegate, nullptr);
+    view->setDesignResolutionSize(1280, 720, cocos2d::ResolutionPolicy::SHOW_ALL);
+    auto* stage = dynamic_cast<StageTest*>(main->getCurrentStage());
+    ASSERT_NE(stage, nullptr);
+    cocos2d::Node* named = cocos2d::Node::create();
+    named->setContentSize(cocos2d::Size(100, 100));
+    named->setName("probe");
+    named->setEventTag(StageTest::kNamedWidgetTag);
+    stage->addChild(named, 200);
+    view->onGLFWMouseMoveCallBack(nullptr, 50, 720 - 50);
+    EXPECT_EQ(stage->_nameLabel->getString(), "probe");
 }
 
 }  // namespace
