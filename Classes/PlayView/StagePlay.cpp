@@ -2,24 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "AudioEngine.h"
 #include "AudioTrack.h"
 #include "CatchModeLayer.h"
+#include "ChartSet.h"
 #include "DJModeLayer.h"
 #include "Dialogs/Masks.h"
 #include "Dialogs/RichDialog.h"
+#include "Widgets/Cursor.h"
 #include "GlobalCache.h"
 #include "GlobalConfigBase.h"
 #include "I18nManager.h"
 #include "Layout/LayoutMetrics.h"
 #include "Logger.h"
 #include "MainStage.h"
+#include "NotificationKeys.h"
 #include "ManiaModeLayer.h"
 #include "Notification.h"
 #include "PadModeLayer.h"
+#include "PausePanel.h"
 #include "PlayInfo.h"
 #include "SampleManager.h"
+#include "StageHud.h"
 #include "StepModeLayer.h"
 #include "TaikoModeLayer.h"
 #include "TrackPosition.h"
@@ -45,11 +51,16 @@ constexpr int kMouseRight = 170;
 constexpr float kLowGauge = 0.15f;
 constexpr int kSoundClick = 0;
 constexpr int kSoundBack = 1;
+constexpr int kSoundBell = 2;
 constexpr int kTextQuitTitle = 303;
 constexpr int kTextQuit = 1020;
 constexpr int kTextStay = 1021;
 constexpr int kLayerZ = 0;
 constexpr int kIntroMaskZ = 97;
+constexpr int kPanelZ = 100;
+constexpr int kDimStep = 10;
+constexpr int kDimLowest = 10;
+constexpr double kSkipShown = 3000;  // ms: a first note later than this offers the skip
 
 // The play clock's view of the track.
 class TrackClock : public TrackPosition {
@@ -190,6 +201,7 @@ bool StagePlay::setUpPlay() {
         log->error("Play", "2. Create play failed");
         return false;
     }
+    buildHud();
     if ((_view = _layer->createView())) addChild(_view, kLayerZ);
     resetPlay();
     _runTime = 0;
@@ -227,6 +239,20 @@ bool StagePlay::loadMusic() {
     return true;
 }
 
+void StagePlay::buildHud() {
+    uint8_t dim = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        dim = GlobalConfigBase::getInstance()->dimAlpha;
+    }
+    _hud = StageHud::create(this, _chart, dim);
+    addChild(_hud);
+    const std::string title = _info->chartSet ? _info->chartSet->record.titleorg() : _chart->title;
+    const bool withSpeed = _info->mode != kModeCatch && _info->mode != kModePad;
+    _pausePanel = PausePanel::create(_visibleSize, title, withSpeed);
+    addChild(_pausePanel, kPanelZ);
+}
+
 void StagePlay::onExit() {
     Stage::onExit();
     releaseTrack();
@@ -261,16 +287,19 @@ void StagePlay::syncStep(double ms) {
         if (!_endReached) {
             _endReached = true;
             ++_bannerCount;
+            _hud->showBanner();
         }
         if (_layer->isFeeding() && _layer->isIdle()) _layer->setFeeding(false);
     }
     if (_state == PlayState::Resuming) {
         if (_countdown < 3) {
             _layer->setPaused(false);
+            _hud->hideCountdown();
             _track->play();
             _state = PlayState::Running;
         }
         _countdown -= ms;
+        if (_state == PlayState::Resuming) _hud->showCountdown(static_cast<float>(1 - _countdown / kResumeCountdown));
     }
     AudioEngine::getInstance()->update();
     const double previousJudge = _judgeTime;
@@ -286,15 +315,24 @@ void StagePlay::syncStep(double ms) {
 }
 
 void StagePlay::updateHud() {
+    if (_hud->isSkipShown()) {
+        const double ahead = firstNoteTime() - _syncTime;
+        _hud->showSkip(ahead > kLeadIn ? ahead / 1000.0 : -1);
+    }
     if (!_gaugeCheck) return;
     const float gauge = _layer->score().getGauge();
     if (gauge < kLowGauge && !_warningShown)
         _warningShown = true;
     else if (gauge > kLowGauge && _warningShown)
         _warningShown = false;
+    _hud->setWarning(_warningShown);
 }
 
 void StagePlay::resetPlay() {
+    Notification::getInstance()->postNotification(kNotifyPlayPause, kNotifyPlayPause + 1, nullptr);
+    showPaused(false);
+    _hud->hideCountdown();
+    _hud->hideBanner();
     _layer->setPaused(false);
     _layer->restart();
     _track->pause();
@@ -340,20 +378,50 @@ void StagePlay::startPlay() {
     }
     _track->seek(false, -kLeadIn);
     _syncTime = _chartTime = _judgeTime = _displayTime = -kLeadIn;
+    _hud->showSkip(firstNoteTime() > kSkipShown ? (firstNoteTime() + kLeadIn) / 1000.0 : -1);
     _track->play();
     _state = PlayState::Running;
     _layer->setFeeding(true);
     scheduleUpdate();
+    showCursor(false);
+}
+
+void StagePlay::showCursor(bool shown) {
+    if (_cursor) _cursor->setVisible(shown);
+}
+
+void StagePlay::showPaused(bool paused) {
+    _hud->setPaused(paused);
+    showCursor(paused || _state == PlayState::Intro);
+    if (!paused) {
+        _pausePanel->hide();
+        return;
+    }
+    refreshPausePanel();
+    _pausePanel->show();
+}
+
+void StagePlay::refreshPausePanel() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%+d", _chart->record.offset());
+    _pausePanel->setValue(PausePanel::kOffset, text);
+    std::snprintf(text, sizeof text, "%d%%", _hud->getDim()->getOpacity() * 100 / 255);
+    _pausePanel->setValue(PausePanel::kDim, text);
+    std::snprintf(text, sizeof text, "%+d", _chart->getSpeed());
+    _pausePanel->setValue(PausePanel::kSpeed, text);
 }
 
 void StagePlay::togglePause() {
     if (_state == PlayState::Countdown && !_track->isPlaying()) {
+        Notification::getInstance()->postNotification(kNotifyPlayPause, kNotifyPlayPause + 1, nullptr);
+        showPaused(false);
         if (_savedState == PlayState::Intro) {
             _state = PlayState::Intro;
             _layer->setPaused(false);
         } else if (_savedState == PlayState::Resuming || _savedState == PlayState::Running) {
             _state = PlayState::Resuming;
             _countdown = kResumeCountdown;
+            _hud->showCountdown(0);
         } else {
             _layer->setPaused(false);
             _track->play();
@@ -364,7 +432,10 @@ void StagePlay::togglePause() {
     _savedState = _state;
     _state = PlayState::Countdown;
     _track->pause();
+    _hud->hideCountdown();
     _layer->setPaused(true);
+    showPaused(true);
+    Notification::getInstance()->postNotification(kNotifyPlayPause, kNotifyPlayPause, nullptr);
 }
 
 void StagePlay::restart() {
@@ -435,9 +506,59 @@ void StagePlay::addHitOffset(int32_t offset) {
     if (_sampler->isReady()) _judgeOffset -= _sampler->takeMean();
 }
 
+int32_t StagePlay::changeSpeed(int32_t delta) {
+    _chart->setSpeed(GlobalConfigBase::clampSpeedLevel(_chart->getSpeed() + delta));
+    refreshPausePanel();
+    return _chart->getSpeed();
+}
+
+int32_t StagePlay::changeChartOffset(int32_t delta) {
+    _chart->record.set_offset(_chart->record.offset() + delta);
+    _configChanged = true;
+    refreshPausePanel();
+    return _chart->record.offset();
+}
+
+int StagePlay::changeDim(int delta) {
+    const int dim = std::clamp(_hud->getDim()->getOpacity() + delta, kDimLowest, 255);
+    _hud->getDim()->setOpacity(static_cast<uint8_t>(dim));
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        GlobalConfigBase::getInstance()->dimAlpha = static_cast<uint8_t>(dim);
+    }
+    _configChanged = true;
+    refreshPausePanel();
+    return dim;
+}
+
+void StagePlay::clickAt(const Vec2& point) {
+    if (_hud->hitsPauseButton(point)) {
+        togglePause();
+        return;
+    }
+    switch (_pausePanel->hit(point)) {
+        case PausePanel::Action::Retry:
+            SampleManager::getInstance()->playEffect(kSoundBell);
+            restart();
+            break;
+        case PausePanel::Action::Back:
+            SampleManager::getInstance()->playEffect(kSoundBack);
+            quit(true);
+            break;
+        case PausePanel::Action::OffsetDown: changeChartOffset(-1); break;
+        case PausePanel::Action::OffsetUp: changeChartOffset(1); break;
+        case PausePanel::Action::DimDown: changeDim(-kDimStep); break;
+        case PausePanel::Action::DimUp: changeDim(kDimStep); break;
+        case PausePanel::Action::SpeedDown: changeSpeed(-1); break;
+        case PausePanel::Action::SpeedUp: changeSpeed(1); break;
+        case PausePanel::Action::None: break;
+    }
+}
+
 void StagePlay::skipIntro() {
     const int32_t first = firstNoteTime();
     if (first - _syncTime <= kLeadIn) return;
+    _hud->showSkip(-1);
     _track->seek(false, first - kLeadIn);
 }
 
@@ -452,8 +573,16 @@ void StagePlay::onKeyReleased(EventKeyboard::KeyCode keyCode, Event* event) {
 }
 
 void StagePlay::onMouseButton(Event* event, bool pressed) {
-    const int button = static_cast<EventMouse*>(event)->getMouseButton();
+    auto* mouse = static_cast<EventMouse*>(event);
+    const int button = mouse->getMouseButton();
     if (_leaving) return;
+    if (pressed && button == kButtonLeft && !_dialog) {
+        const Vec2 point = mouse->getLocation();
+        if (_hud->hitsPauseButton(point) || _pausePanel->hit(point) != PausePanel::Action::None) {
+            clickAt(point);
+            return;
+        }
+    }
     if (button == kButtonLeft)
         _layer->onKey(kMouseLeft, pressed);
     else if (button == kButtonRight)

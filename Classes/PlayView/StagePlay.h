@@ -9,7 +9,9 @@
 #include "Stage.h"
 
 class AudioTrack;
+class PausePanel;
 class PlayInfo;
+class StageHud;
 class TrackPosition;
 class VtChart;
 
@@ -55,6 +57,12 @@ public:
     void finishPlay();
     // A timed hit of the layer (note time − hit time, ms): feeds the offset learner.
     void addHitOffset(int32_t offset);
+    // The chart's scroll speed level moved by delta (clamped); the new level.
+    int32_t changeSpeed(int32_t delta);
+    // The chart's offset moved by delta ms; the new offset.
+    int32_t changeChartOffset(int32_t delta);
+    // The background dim moved by delta (clamped to 10..255); the new opacity.
+    int changeDim(int delta);
 
     int32_t getState() const { return _state; }
     int32_t getSavedState() const { return _savedState; }
@@ -73,6 +81,8 @@ public:
     // The mode's drawing in the stage's scene graph (null for a mode without one).
     cocos2d::Node* getView() const { return _view; }
     AudioTrack* getTrack() { return _track; }
+    StageHud* getHud() const { return _hud; }
+    PausePanel* getPausePanel() const { return _pausePanel; }
     PlayInfo* getPlayInfo() { return _info.get(); }
 
 private:
@@ -89,6 +99,11 @@ private:
     void leaveTo(int stageId);
     void releaseTrack();
     void onMouseButton(cocos2d::Event* event, bool pressed);
+    void clickAt(const cocos2d::Vec2& point);
+    void buildHud();
+    void refreshPausePanel();
+    void showPaused(bool paused);
+    void showCursor(bool shown);
     int32_t firstNoteTime() const;
 
     std::unique_ptr<PlayInfo> _info;
@@ -97,6 +112,8 @@ private:
     std::unique_ptr<PlayModeLayerBase> _layer;
     cocos2d::Node* _view = nullptr;
     cocos2d::Node* _introMask = nullptr;
+    StageHud* _hud = nullptr;
+    PausePanel* _pausePanel = nullptr;
     int _trackId = -1;
     AudioTrack* _track = nullptr;
     std::unique_ptr<TrackPosition> _trackPosition;

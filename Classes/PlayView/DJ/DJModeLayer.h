@@ -9,6 +9,7 @@ public:
     static constexpr int kLanes = 8;
 
 protected:
+    LaneSkin laneSkin() const override;
     int laneCount(VtChart* chart, int highestLane) const override { return kLanes; }
     int chartLane(const HitObject* note) const override;
     std::vector<int> defaultBinding(int lanes) const override;

@@ -4,6 +4,7 @@
 
 #include "JudgeKey.h"
 #include "KeyCodes.h"
+#include "LaneView.h"
 #include "VtChart.h"
 
 using Key = cocos2d::EventKeyboard::KeyCode;
@@ -31,3 +32,5 @@ std::vector<int> ManiaModeLayer::defaultBinding(int lanes) const {
 }
 
 void ManiaModeLayer::makeRules(int32_t) { _judge = std::make_unique<JudgeKey>(); }
+
+cocos2d::Node* ManiaModeLayer::createView() { return LaneView::create(this, laneSkin()); }

@@ -60,6 +60,16 @@ bool LaneModeLayer::loadChart(VtChart* chart) {
         _lanes[i] = static_cast<uint8_t>(_columnMap[lanes[i]]);
         setPlayLane(_notes[i], _lanes[i]);
     }
+    _laneNotes.clear();
+    const HitObjectList& all = chart->getNotes();
+    for (size_t i = 0, mine = 0; i < all.size() && mine < _notes.size(); ++i) {
+        if (all[i] != _notes[mine]) continue;
+        _laneNotes.push_back({&(*_positions)[i], _lanes[mine]});
+        ++mine;
+    }
+    _held.assign(_keys, 0);
+    _marks.reserve(2 * _notes.size());
+    _judgements.reserve(2 * _notes.size());
     buildAutoInput();
     return true;
 }
@@ -86,23 +96,27 @@ void LaneModeLayer::restart() {
     PlayModeLayerBase::restart();
     for (HitObject* note : _notes) note->judgeBits = 0;
     _judgements.clear();
+    _marks.clear();
+    std::fill(_held.begin(), _held.end(), 0);
     _nextAuto = _nextCell = _firstOpen = 0;
 }
 
-void LaneModeLayer::judged(int32_t time, int code, int32_t offset, bool timed) {
+void LaneModeLayer::judged(int32_t time, int code, int32_t offset, bool timed, const HitObject* note, int lane) {
     if (code == kJudgeNothing) return;
     _judgements.emplace_back(time, code);
+    _marks.push_back({note->start.time, static_cast<uint8_t>(lane)});
     report(code, offset, timed);
 }
 
 void LaneModeLayer::laneInput(int32_t time, int lane, bool pressed) {
     recordKey(time, pressed ? 1 : 2, static_cast<uint8_t>(lane));
+    if (lane >= 0 && lane < _keys) _held[lane] = pressed;
     for (size_t i = _firstOpen; i < _notes.size(); ++i) {
         HitObject* note = _notes[i];
         if (_lanes[i] != lane || !isOpen(note)) continue;
         bool head = !(note->judgeBits & JudgeState::Judged);
         int code = pressed ? _judge->press(note, time) : _judge->release(note, time);
-        judged(time, code, note->start.time - time, pressed && head);
+        judged(time, code, note->start.time - time, pressed && head, note, lane);
         return;
     }
 }
@@ -145,10 +159,10 @@ void LaneModeLayer::judgeFrame(int32_t time) {
     for (size_t i = _firstOpen; i < _notes.size(); ++i) {
         HitObject* note = _notes[i];
         if (note->start.time > time + kGiveUp) break;
-        judged(time, _judge->holdEnd(note, time), 0, false);
+        judged(time, _judge->holdEnd(note, time), 0, false, note, _lanes[i]);
         if (!(note->judgeBits & JudgeState::Judged) && time - note->start.time > kGiveUp) {
             note->judgeBits |= JudgeState::Judged | JudgeState::Finished;
-            judged(time, kJudgeMiss, 0, false);
+            judged(time, kJudgeMiss, 0, false, note, _lanes[i]);
         }
     }
     while (_firstOpen < _notes.size() && !isOpen(_notes[_firstOpen])) ++_firstOpen;

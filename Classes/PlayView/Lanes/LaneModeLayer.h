@@ -30,6 +30,22 @@ public:
     // The judgements of the play in order: (judge time, code).
     const std::vector<std::pair<int32_t, int>>& judgements() const { return _judgements; }
 
+    // What the lane view draws: the mode's notes in chart order with their
+    // scroll positions and play lanes, the tempo segments, the held lanes and
+    // the note time and lane of each judgement.
+    struct LaneNote {
+        const NoteScrollPosition* position;
+        uint8_t lane;
+    };
+    const std::vector<LaneNote>& laneNotes() const { return _laneNotes; }
+    const SpeedSegmentList& segments() const { return *_segments; }
+    bool isLaneHeld(int lane) const { return lane >= 0 && lane < _keys && _held[lane]; }
+    struct JudgementMark {
+        int32_t noteTime;
+        uint8_t lane;
+    };
+    const std::vector<JudgementMark>& judgementMarks() const { return _marks; }
+
 protected:
     // The chart lane of one of the mode's notes; -1 for a note the mode does not play.
     virtual int chartLane(const HitObject* note) const = 0;
@@ -55,7 +71,7 @@ private:
     void playAuto(int32_t time);
     void playReplay(int32_t time);
     void judgeFrame(int32_t time);
-    void judged(int32_t time, int code, int32_t offset, bool timed);
+    void judged(int32_t time, int code, int32_t offset, bool timed, const HitObject* note, int lane);
 
     VtChart* _chart = nullptr;
     int _keys = 7;
@@ -67,6 +83,9 @@ private:
     std::unique_ptr<SpeedSegmentList> _segments;
     std::unique_ptr<NoteScrollList> _positions;
     std::vector<std::pair<int32_t, int>> _judgements;
+    std::vector<JudgementMark> _marks;
+    std::vector<LaneNote> _laneNotes;
+    std::vector<uint8_t> _held;
     size_t _nextAuto = 0;
     size_t _nextCell = 0;
     size_t _firstOpen = 0;

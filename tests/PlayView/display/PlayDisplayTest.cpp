@@ -1,0 +1,183 @@
+// A play in auto play drawn in a 1280 x 720 window from the game's resource
+// package, stopped in the middle: the field of the mode with notes on it,
+// receptors, judge line and numbers at chosen points. Each frame is saved as
+// a PNG to be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "AudioEngine.h"
+#include "CodeChart.h"
+#include "GlobalCache.h"
+#include "GlobalConfigBase.h"
+#include "LaneModeLayer.h"
+#include "LaneView.h"
+#include "MainStage.h"
+#include "ManualDevice.h"
+#include "PackingUtil.h"
+#include "PlayInfo.h"
+#include "StageIds.h"
+#include "StagePlay.h"
+#include "TestEnvironment.h"
+#include "cocos2d.h"
+#include "renderer/Image.h"
+#include "renderer/ScreenCapture.h"
+
+using namespace cocos2d;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+class PlayDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        folder = testenv::freshFolder("PlayDisplay");
+        setenv("VIRETA_HOME", folder.c_str(), 1);
+        // Every mode's introduction already seen: the play starts at once.
+        std::ofstream(folder + "config.json") << "{\"user_offset\": 0, \"graphic_offset\": 0, \"intro_mask\": 4095}";
+        ASSERT_EQ(PackingUtil::getInstance()->load(VIRETA_PACKAGE, true), 0);
+        auto manual = std::make_unique<sound::ManualDevice>();
+        device = manual.get();
+        AudioEngine::setOutputDevice(std::move(manual));
+        AudioEngine::getInstance();
+        director = Director::getInstance();
+        director->setTimeSource([this] { return now; });
+        view = GLView::createWithRect("play", Rect(0, 0, kWidth, kHeight), 1.0f);
+        if (!view) GTEST_SKIP() << "no GL window";
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::SHOW_ALL);
+    }
+
+    void TearDown() override {
+        if (!director) return;
+        director->end();
+        director->mainLoop();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        AudioEngine::destroyInstance();
+        GlobalConfigBase::destroyInstance();
+        PackingUtil::destroyInstance();
+    }
+
+    // The play stage as the first screen, playing the chart in auto play.
+    StagePlay* startPlay(VtChart* chart, int32_t mode) {
+        MainStage::registerStage(kStageStart, [chart, mode] {
+            auto* info = new PlayInfo();
+            info->chart = chart;
+            info->mode = mode;
+            info->mods = kModAuto;
+            GlobalCache::getInstance()->clearPlayItems();
+            GlobalCache::getInstance()->pushPlayItem(info);
+            return StagePlay::create();
+        });
+        MainStage* main = MainStage::create();
+        if (!main) return nullptr;
+        director->runWithScene(main);
+        frame();
+        frame();
+        return dynamic_cast<StagePlay*>(main->getCurrentStage());
+    }
+
+    // One engine frame of 1/60 s with the sound it plays.
+    void frame() {
+        device->render(static_cast<unsigned>(AudioEngine::mixerRate / 60));
+        now += 1.0 / 60;
+        director->mainLoop();
+    }
+
+    void playUntil(StagePlay* stage, double judgeTime) {
+        for (int i = 0; i < 20000 && stage->getJudgeTime() < judgeTime; ++i) frame();
+    }
+
+    // Draws one more frame and reads it back, top row first.
+    void capture() {
+        bool read = false;
+        auto* listener = director->getEventDispatcher()->addCustomEventListener(
+            Director::EVENT_AFTER_DRAW, [this, &read](EventCustom*) {
+                if (read) return;
+                Size frameSize = view->getFrameSize();
+                pixels = readFramebufferPixels(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height));
+                flipRowsVertically(pixels.data(), static_cast<int>(frameSize.width), static_cast<int>(frameSize.height),
+                                   4);
+                read = true;
+            });
+        frame();
+        director->getEventDispatcher()->removeEventListener(listener);
+        ASSERT_TRUE(read);
+    }
+
+    // The pixel at (x, y) from the bottom-left, as the stage places things.
+    Color4B at(int x, int y) const {
+        const unsigned char* p = &pixels[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+        return Color4B(p[0], p[1], p[2], p[3]);
+    }
+
+    // Saved opaque, as the window shows it (the frame buffer's alpha is not shown).
+    void save(const std::string& name) {
+        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+        const std::string path = std::string(VIRETA_SHOTS) + name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        auto* image = new Image();
+        image->initWithRawData(pixels.data(), static_cast<ptrdiff_t>(pixels.size()), kWidth, kHeight, 8, false);
+        image->saveToFile(path, false);
+        image->release();
+    }
+
+    std::string folder;
+    double now = 100;
+    sound::ManualDevice* device = nullptr;
+    Director* director = nullptr;
+    GLView* view = nullptr;
+    std::vector<unsigned char> pixels;
+};
+
+struct LaneCase {
+    const char* name;
+    int32_t mode;
+    int lanes;
+};
+
+class LaneModeDisplay : public PlayDisplayTest, public ::testing::WithParamInterface<LaneCase> {};
+
+// Mid-play of a dense chart: notes stand on every lane between the judge line
+// and the top, so the field, the notes and the hold bodies are all in view.
+TEST_P(LaneModeDisplay, MidPlayShowsTheFieldWithNotes) {
+    const LaneCase& c = GetParam();
+    auto chart = CodeChart::generated(c.lanes, 400, 45);
+    StagePlay* stage = startPlay(chart.get(), c.mode);
+    ASSERT_NE(stage, nullptr);
+    playUntil(stage, 6000);
+    capture();
+    save(std::string("play-") + c.name + ".png");
+
+    auto* lanes = dynamic_cast<LaneView*>(stage->getView());
+    ASSERT_NE(lanes, nullptr);
+    EXPECT_GE(lanes->visibleNoteCount(), c.lanes);
+    // The field is drawn dark behind the lanes and the backdrop around it is not.
+    const int mid = static_cast<int>(lanes->laneCentre(c.lanes / 2));
+    const Color4B field = at(mid, kHeight / 2);
+    EXPECT_LT(field.r + field.g + field.b, 3 * 90) << "field at " << mid;
+    // Each note on the screen is drawn in its lane: a bright head where the view put it.
+    int checked = 0;
+    for (const LaneModeLayer::LaneNote& note : lanes->layer()->laneNotes()) {
+        const float y = lanes->positionY(note.position->startPosition);
+        if (note.position->note->judgeBits || y < 40 || y > kHeight - 40) continue;
+        const Color4B p = at(static_cast<int>(lanes->laneCentre(note.lane)), static_cast<int>(y));
+        EXPECT_GT(p.r + p.g + p.b, 3 * 140) << c.name << " note in lane " << int(note.lane) << " at y " << y;
+        ++checked;
+    }
+    EXPECT_GT(checked, 3) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LaneModeDisplay,
+                         ::testing::Values(LaneCase{"key", kModeKey, 7}, LaneCase{"step", kModeStep, 4},
+                                           LaneCase{"dj", kModeDJ, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
