@@ -340,15 +340,15 @@ void StageScoreResult::buildResultColumn() {
     }
     y -= 1.8f * _font;
     buildScoreLine(content, y);
-    buildJudgementRows(content, y - 2.9f * _font);
+    buildJudgementRows(content, y - 3.0f * _font);
 }
 
 void StageScoreResult::buildScoreLine(Node* column, float top) {
     Score* score = session().score();
-    const float valueFont = 1.5f * _font;
-    const float baseline = top - 2.4f * _font;
+    const float captionLine = top - 0.9f * _font;
+    const float valueLine = captionLine - 1.8f * _font;
     struct Pair {
-        const char* label;
+        const char* caption;
         float x;
         std::string value;
         Color4B colour;
@@ -359,33 +359,35 @@ void StageScoreResult::buildScoreLine(Node* column, float top) {
         {"COMBO", 0.4f * _panel.size.width, integer(score->getMaxCombo()),
          score->isFullCombo() ? kFullComboText : kText},
     };
+    SharpText* captions[3] = {};
     SharpText* values[3] = {};
     for (int i = 0; i < 3; ++i) {
-        SharpText* label = text(pairs[i].label, kSmallFont * _font, kMutedText);
-        label->setPosition(Vec2(pairs[i].x, baseline + 0.15f * _font));
-        column->addChild(label);
-        values[i] = text(pairs[i].value, valueFont, pairs[i].colour);
-        values[i]->setPosition(
-            Vec2(pairs[i].x + label->getContentSize().width * label->getScaleX() + 0.5f * _font, baseline));
+        captions[i] = text(pairs[i].caption, kSmallFont * _font, kMutedText);
+        captions[i]->setPosition(Vec2(pairs[i].x, captionLine));
+        column->addChild(captions[i]);
+        values[i] = text(pairs[i].value, 1.5f * _font, pairs[i].colour);
+        values[i]->setPosition(Vec2(pairs[i].x, valueLine));
         column->addChild(values[i]);
     }
     _scoreText = values[0];
     _accuracyText = values[1];
     _comboText = values[2];
 
-    // Above a number, smaller: the change against the best and the mean offset.
-    auto above = [&](SharpText* value, const std::string& string, const Color4B& colour) {
+    // Above a number, after its caption and smaller: the change against the
+    // best, and the mean hit offset in ms.
+    auto above = [&](int pair, const std::string& string, const Color4B& colour) {
         SharpText* label = text(string, kSmallFont * _font, colour);
-        label->setPosition(value->getPosition() + Vec2(0, 1.7f * _font));
+        label->setPosition(
+            captions[pair]->getPosition() +
+            Vec2(captions[pair]->getContentSize().width * captions[pair]->getScaleX() + 0.5f * _font, 0));
         column->addChild(label);
         return label;
     };
     const int32_t difference = session().differences()[ResultSession::kDiffScore];
-    if (difference > 0) _scoreDifference = above(_scoreText, "+" + integer(difference), kRise);
-    if (difference < 0) _scoreDifference = above(_scoreText, integer(difference), kFall);
+    if (difference > 0) _scoreDifference = above(0, "+" + integer(difference), kRise);
+    if (difference < 0) _scoreDifference = above(0, integer(difference), kFall);
     const float offset = score->offsetMean;
-    if (std::fabs(offset) > 1.0f)
-        _offsetText = above(_accuracyText, format("%.0f", offset), offset > 0 ? kRise : kFall);
+    if (std::fabs(offset) > 1.0f) _offsetText = above(1, format("%.0f", offset), offset > 0 ? kRise : kFall);
 }
 
 void StageScoreResult::buildJudgementRows(Node* column, float top) {
@@ -461,7 +463,7 @@ void StageScoreResult::buildGrade() {
         if (grade == 1) {
             Node* master = frame("result-master.png", Size(height, height / 3));
             fitHeight(master, height / 3);
-            master->setPosition(centre - Vec2(0, height / 3));
+            master->setPosition(centre - Vec2(0, 0.4f * height));
             addChild(master, kContentZ);
         }
     }
