@@ -7,8 +7,12 @@
 #include "KeyCodes.h"
 #include "Logger.h"
 #include "PlayInfo.h"
+#include "AudioEngine.h"
+#include "AudioSound.h"
+#include "AudioTrack.h"
 #include "GlobalConfigBase.h"
 #include "SmallRandom.h"
+#include "StagePlay.h"
 #include "TaikoView.h"
 #include "VtChart.h"
 
@@ -59,7 +63,48 @@ bool TaikoModeLayer::loadChart(VtChart* chart) {
     _closed.assign(_notes.size(), false);
     buildPositions(chart);
     buildAutoInput();
+    loadDrums();
     return true;
+}
+
+void TaikoModeLayer::loadDrums() {
+    bool keySound;
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        keySound = GlobalConfigBase::getInstance()->keySound;
+        _drumVolume = static_cast<float>(GlobalConfigBase::getInstance()->effectVolume) / 100.0f;
+    }
+    if (_drumVolume <= 0) return;
+    static const char* const kNames[] = {"taiko-ka.ogg", "taiko-dong.ogg", "taiko-balloon.ogg"};
+    AudioEngine* engine = AudioEngine::getInstance();
+    for (int i = 0; i < 3; ++i) _drums[i] = engine->loadResource(kNames[i], false);
+    _drumsOnTrack = !keySound;
+    if (_drumsOnTrack) placeDrums();
+}
+
+void TaikoModeLayer::placeDrums() {
+    // One drum sound per don or kat at its time; rolls and balloons are left
+    // to the strikes, which nothing in the chart fixes.
+    AudioTrack* track = _stage ? _stage->getTrack() : nullptr;
+    if (!track) return;
+    AudioEngine* engine = AudioEngine::getInstance();
+    for (const auto& note : _notes) {
+        if (!isDon(note->type) && !isKat(note->type)) continue;
+        AudioSound* sound = engine->getSound(_drums[isDon(note->type) ? 1 : 0]);
+        if (!sound) continue;
+        track->setCellTime(track->addCell(sound, _drumVolume), note->start.time);
+    }
+}
+
+void TaikoModeLayer::playDrums(int key, int code) {
+    if (_drumsOnTrack || _drumVolume <= 0) return;
+    AudioEngine* engine = AudioEngine::getInstance();
+    auto play = [&](int id) {
+        if (id < 0) return;
+        if (AudioSound* sound = engine->playSound(id)) sound->setVolume(_drumVolume);
+    };
+    play(_drums[isDonKey(key) ? 1 : 0]);
+    if (code == kJudgeBalloonPop) play(_drums[2]);
 }
 
 void TaikoModeLayer::buildPositions(VtChart* chart) {
@@ -121,16 +166,21 @@ void TaikoModeLayer::judged(int32_t time, int code, int32_t offset, bool timed) 
 void TaikoModeLayer::hit(int32_t time, int key) {
     recordKey(time, 1, static_cast<uint8_t>(key));
     _lastHit[key] = time;
+    playDrums(key, strike(time, key));
+}
+
+int TaikoModeLayer::strike(int32_t time, int key) {
+    // The code of the note the strike found (kJudgeNothing for none).
     const bool don = isDonKey(key);
     for (size_t i = _firstOpen; i < _notes.size(); ++i) {
         HitObjectTaiko* note = _notes[i].get();
         if (_closed[i]) continue;
-        if (note->start.time > time + 200) break;
+        if (note->start.time > time + 200) return kJudgeNothing;
         if (isSpan(note->type)) {
             if (time < note->start.time || time > note->end.time) continue;
         } else if (don != isDon(note->type)) {
             if (isBig(note->type) && note->hitsTaken > 0) continue;
-            return;
+            return kJudgeNothing;
         }
         const bool first = note->hitsTaken == 0;
         const int code = _judge->press(note, time);
@@ -138,8 +188,9 @@ void TaikoModeLayer::hit(int32_t time, int key) {
         if (first) note->firstJudge = code;
         judged(time, code, note->start.time - time, first && !isSpan(note->type));
         if (!isSpan(note->type) && (note->hitsTaken >= note->hits || code == kJudgeMiss)) _closed[i] = true;
-        return;
+        return code;
     }
+    return kJudgeNothing;
 }
 
 bool TaikoModeLayer::onKey(int code, bool pressed) {

@@ -15,7 +15,9 @@ class SmallRandom;
 // pop. A key of the wrong colour stops at the first open note, except on a
 // big note that already took its first hit, which waits only for its own
 // colour. Plays itself in auto play and feeds a replay's cells back by time.
-// Every note scrolls at the speed of its own tempo section.
+// Every note scrolls at the speed of its own tempo section. The drum sounds
+// follow the strikes with key sounds on; with them off they are laid on the
+// song's track at the notes' times, so they follow the chart.
 class TaikoModeLayer : public PlayModeLayerBase {
 public:
     static constexpr int kKeys = 4;
@@ -43,6 +45,9 @@ public:
     float speedScale() const { return _speedScale; }
     // The time of the last hit of each key (-1e9 before any).
     double lastHit(int key) const { return _lastHit[key]; }
+    // Engine sound ids of the kat, don and balloon sounds (-1 when not loaded).
+    int drumSound(int which) const { return _drums[which]; }
+    bool drumsOnTrack() const { return _drumsOnTrack; }
     static bool isDonKey(int key) { return key == 1 || key == 2; }
 
 private:
@@ -53,6 +58,10 @@ private:
 
     void buildAutoInput();
     void hit(int32_t time, int key);
+    int strike(int32_t time, int key);
+    void loadDrums();
+    void placeDrums();
+    void playDrums(int key, int code);
     void judgeFrame(int32_t time);
     void judged(int32_t time, int code, int32_t offset, bool timed);
     int32_t missAfter() const;
@@ -66,6 +75,9 @@ private:
     double _beatLength = 500;
     float _speedScale = 1;
     double _lastHit[kKeys] = {-1e9, -1e9, -1e9, -1e9};
+    int _drums[3] = {-1, -1, -1};
+    float _drumVolume = 0;
+    bool _drumsOnTrack = false;
     std::vector<bool> _closed;
     std::vector<int> _binding;
     std::vector<Hit> _autoInput;
