@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "CatchModeLayer.h"
+#include "DrivenLayer.h"
 #include "JudgeCodes.h"
 #include "StageFixture.h"
 
@@ -165,6 +166,63 @@ TEST_F(CatchDash, AutoPlayRidesTheStreakWithoutABreak) {
     EXPECT_EQ(countCode(layer.judgements(), kJudgeComboBreak), 0);
     EXPECT_FALSE(layer.streaks()[0].broken);
     EXPECT_TRUE(layer.score().isFullCombo());
+}
+
+}  // namespace
+
+namespace {
+
+using Placed = DrivenLayer<CatchModeLayer>;
+
+TEST(CatchPlacement, ChartXIsClampedToTheFieldAndMirroredWithFlip) {
+    struct Case {
+        int32_t chartX;
+        double plain, flipped;
+    } cases[] = {{-20, 0, 512}, {0, 0, 512}, {100, 100, 412}, {512, 512, 0}, {600, 512, 0}};
+    CodeChart chart(1);
+    for (size_t i = 0; i < std::size(cases); ++i) chart.fruit(cases[i].chartX, 1000 + static_cast<int32_t>(i) * 500);
+    Placed plain(chart, kModeCatch);
+    Placed flipped(chart, kModeCatch, kModAuto | kModFlip);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(plain.layer.trueX(i), cases[i].plain) << cases[i].chartX;
+        EXPECT_EQ(plain.layer.startX(i), cases[i].plain) << cases[i].chartX;
+        EXPECT_EQ(flipped.layer.trueX(i), cases[i].flipped) << cases[i].chartX;
+    }
+}
+
+TEST(CatchPlacement, LuckStartsObjectsWithinABandAndAReplaySeesTheSameStarts) {
+    CodeChart chart(1);
+    for (int i = 0; i < 30; ++i) chart.fruit(64 + (i * 97) % 384, 1000 + i * 300);
+    Placed live(chart, kModeCatch, kModLuck);
+    const int32_t band = 2 * 64 + 128;  // judge level 2
+    int moved = 0;
+    for (size_t i = 0; i < live.layer.objects().size(); ++i) {
+        EXPECT_EQ(live.layer.trueX(i), live.layer.objects()[i].object->x);
+        EXPECT_LE(std::abs(live.layer.startX(i) - live.layer.trueX(i)), band / 2);
+        moved += live.layer.startX(i) != live.layer.trueX(i);
+    }
+    EXPECT_GT(moved, 20);
+    Placed replay(chart, kModeCatch, kModLuck, &live.layer.record());
+    for (size_t i = 0; i < live.layer.objects().size(); ++i) EXPECT_EQ(replay.layer.startX(i), live.layer.startX(i));
+}
+
+TEST(CatchPlacement, FallTimeFollowsTheApproachRateAndStaysPositive) {
+    struct Case {
+        double approachRate, fallTime;
+    } cases[] = {{0, 1800 * 0.91}, {5, 1200 * 0.91}, {10, 450 * 0.91}, {30, CatchModeLayer::kShortestFall}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(CatchModeLayer::fallTimeForApproachRate(c.approachRate), c.fallTime) << c.approachRate;
+}
+
+TEST_F(CatchDash, AutoPlayCatchesEverythingWithFlipAndLuck) {
+    for (int32_t mods : {kModAuto | kModFlip, kModAuto | kModLuck}) {
+        CodeChart chart(1);
+        for (int i = 0; i < 30; ++i) chart.fruit(16 + (i * 97) % 480, 1000 + i * 300);
+        StagePlay* stage = start(info(&chart, 2, mods, kPlayNormal, kModeCatch));
+        ASSERT_TRUE(stage);
+        playToEnd(stage);
+        EXPECT_EQ(countCode(catcher(stage).judgements(), kJudgeBest), 30) << mods;
+    }
 }
 
 }  // namespace

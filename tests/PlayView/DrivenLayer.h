@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayInfo.h"
+#include "PlayRecord.h"
 #include "cocos2d.h"
 #include "VtChart.h"
 
@@ -12,12 +13,12 @@ template<class Layer> struct DrivenLayer {
     Layer layer;
     double now = -1000;
 
-    DrivenLayer(VtChart& chart, int32_t mode, int32_t mods = kModAuto) {
+    DrivenLayer(VtChart& chart, int32_t mode, int32_t mods = kModAuto, const PlayRecord* replay = nullptr) {
         info.mode = mode;
         info.chart = &chart;
         info.judgeLevel = 2;
         info.mods = mods;
-        layer.setUp(&info, nullptr, nullptr);
+        layer.setUp(&info, nullptr, replay);
         EXPECT_TRUE(layer.loadChart(&chart));
         layer.restart();
     }

@@ -10,6 +10,8 @@
 #include "KeyCodes.h"
 #include "Logger.h"
 #include "PlayInfo.h"
+#include "Readers/ChartOsu.h"
+#include "SmallRandom.h"
 #include "VtChart.h"
 
 namespace {
@@ -69,7 +71,36 @@ bool CatchModeLayer::loadChart(VtChart* chart) {
     else
         _record.stamp();
     _auto.setup(1.0f, static_cast<float>(_width));
+    _flip = _info->mods & kModFlip;
+    _fallTime = kFallTime;
+    if (auto* osu = dynamic_cast<ChartOsu*>(chart)) _fallTime = fallTimeForApproachRate(osu->approachRate());
     return true;
+}
+
+double CatchModeLayer::fallTimeForApproachRate(double approachRate) {
+    return std::max(kShortestFall, ChartOsu::difficultyRange(approachRate, 1800, 1200, 450) * 0.91);
+}
+
+double CatchModeLayer::fieldX(double chartX) const {
+    const double x = std::clamp(chartX, 0.0, kFieldWidth);
+    return _flip ? kFieldWidth - x : x;
+}
+
+void CatchModeLayer::placeObjects() {
+    // With Luck each object starts within a band around its place (wider on
+    // easier levels) and slides to it on the way down; the record's seed
+    // makes a replay see the same starts.
+    const CatchObjectList& objects = *_objects;
+    _trueX.resize(objects.size());
+    _startX.resize(objects.size());
+    const bool luck = _info->mods & kModLuck;
+    SmallRandom random(static_cast<uint32_t>(_record.getSeed() >= 0 ? _record.getSeed() : 0));
+    const int32_t band = std::clamp(_info->judgeLevel, 0, 4) * 64 + 128;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const int32_t x = objects[i].object->x;
+        _trueX[i] = fieldX(x);
+        _startX[i] = luck ? fieldX(x - band / 2 + static_cast<int32_t>(random.next() % band)) : _trueX[i];
+    }
 }
 
 void CatchModeLayer::restart() {
@@ -82,6 +113,7 @@ void CatchModeLayer::restart() {
         if (isSlide((*_objects)[i])) _streaks.push_back(Streak{i});
     _hyperTarget = nullptr;
     _hyperFactor = 1.0;
+    placeObjects();
     _judgements.clear();
     _x = _previousX = kFieldWidth / 2;
     _auto.reset(_x);
@@ -139,7 +171,7 @@ void CatchModeLayer::hyperDash(double now, double move) {
     // from which a plain dash arrives exactly at the target's time; moving
     // away from the target is a plain move.
     if (_hyperFactor <= 1.0 || !_hyperTarget || move == 0) return;
-    const double target = std::clamp<double>(_hyperTarget->object->x, 0, kFieldWidth);
+    const double target = _trueX[static_cast<size_t>(_hyperTarget - _objects->data())];
     const double timeLeft = _hyperTarget->start - now;
     const double from = _previousX;
     if (target > from && move > 0) {
@@ -178,22 +210,22 @@ double CatchModeLayer::slideHeadX(const Streak& streak, double now) const {
     const auto* slide = static_cast<const HitObjectCatchSlide*>(head.object.get());
     const double span = slide->end.time - head.start;
     const double along = span > 0 ? std::clamp((now - head.start) / span, 0.0, 1.0) : 1.0;
-    return slide->x + along * (slide->endX - slide->x);
+    return fieldX(slide->x + along * (slide->endX - slide->x));
 }
 
 void CatchModeLayer::updateStreaks(double now) {
     // A streak shows from its head's spawn until its tail sinks below the
     // plate; the head slides along the plate while the slide runs, and
     // leaving the catcher once breaks the combo once.
-    const double fallSpeed = kFieldHeight / kFallTime;
+    const double fallSpeed = kFieldHeight / _fallTime;
     for (Streak& streak : _streaks) {
         const CatchObject& head = (*_objects)[streak.object];
         const auto* slide = static_cast<const HitObjectCatchSlide*>(head.object.get());
         streak.headY = (head.start - now) * fallSpeed + _noteSize / 2;
         streak.tailY = (slide->end.time - now) * fallSpeed + _noteSize / 2;
-        streak.shown = head.start - now <= kFallTime && streak.tailY >= _plate;
+        streak.shown = head.start - now <= _fallTime && streak.tailY >= _plate;
         if (!streak.shown) continue;
-        streak.headX = slide->x;
+        streak.headX = fieldX(slide->x);
         if (streak.headY >= _plate) continue;
         streak.headX = slideHeadX(streak, now);
         streak.headY = _plate;
@@ -219,14 +251,14 @@ void CatchModeLayer::recordInput(int32_t time) {
 }
 
 void CatchModeLayer::catchTest(double now, double dtMs) {
-    const double fallSpeed = kFieldHeight / kFallTime;
+    const double fallSpeed = kFieldHeight / _fallTime;
     const double missLine = _plate / 2 - _noteSize;
     for (size_t i = _firstOpen; i < _objects->size(); ++i) {
         if (_judged[i]) continue;
         const CatchObject& object = (*_objects)[i];
         const double y = (object.start - now) * fallSpeed;
         if (y > _plate) {
-            if (isAuto()) _auto.setTarget(object.object->x, object.start);
+            if (isAuto()) _auto.setTarget(_trueX[i], object.start);
             break;
         }
         armHyperDash(object);
@@ -234,7 +266,7 @@ void CatchModeLayer::catchTest(double now, double dtMs) {
             judge(i, isBanana(object) ? kJudgeNothing : kJudgeMiss, now);
         } else {
             const double estimate = dtMs > 0 ? _x + (_x - _previousX) * (object.start - now) / dtMs : _x;
-            if (std::abs(object.object->x - estimate) <= _width / 2) {
+            if (std::abs(_trueX[i] - estimate) <= _width / 2) {
                 if (isBanana(object))
                     judge(i, kCatchBanana, now);
                 else

@@ -29,7 +29,10 @@ public:
 
     static constexpr double kFieldWidth = 512;
     static constexpr double kFieldHeight = 384;
-    static constexpr double kFallTime = 1200;  // ms from the top to the bottom edge
+    static constexpr double kFallTime = 1200;  // ms from the top to the bottom edge, unless the chart says
+    // The shortest fall time: a chart's approach rate beyond the scale would
+    // otherwise stop the objects or send them upwards.
+    static constexpr double kShortestFall = 150;
     // A hyper-dash factor without a finite bound (target closer in time than
     // the slack) is held to this, so the catcher's position stays a number.
     static constexpr double kHyperDashCap = 1000;
@@ -48,6 +51,14 @@ public:
     double previousX() const { return _previousX; }
     double catcherWidth() const { return _width; }
     double noteSize() const { return _noteSize; }
+    double fallTime() const { return _fallTime; }
+    // Where an object is caught (chart x clamped, mirrored with Flip) and
+    // where it starts falling (moved within a band with Luck).
+    double trueX(size_t object) const { return _trueX[object]; }
+    double startX(size_t object) const { return _startX[object]; }
+    double fieldX(double chartX) const;
+    // Fall time of an osu approach rate.
+    static double fallTimeForApproachRate(double approachRate);
     double plate() const { return _plate; }
     bool isDashing() const { return _dash; }
     // Above 1 while a hyper dash towards hyperDashTarget() is armed.
@@ -75,12 +86,17 @@ private:
     void updateStreaks(double now);
     double slideHeadX(const Streak& streak, double now) const;
     void judge(size_t object, int code, double now);
+    void placeObjects();
 
     std::unique_ptr<CatchObjectList> _objects;
     std::vector<bool> _judged;
     std::vector<int> _codes;
     std::vector<double> _judgedAt;
     std::vector<Streak> _streaks;
+    std::vector<double> _trueX;
+    std::vector<double> _startX;
+    double _fallTime = kFallTime;
+    bool _flip = false;
     const CatchObject* _hyperTarget = nullptr;
     double _hyperFactor = 1.0;
     double _slack = 0;

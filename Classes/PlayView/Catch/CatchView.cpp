@@ -14,8 +14,7 @@ using cocos2d::Vec2;
 
 namespace {
 
-constexpr double kFallSpeed = CatchModeLayer::kFieldHeight / CatchModeLayer::kFallTime;  // chart y per ms
-constexpr double kMissShown = 300;                                                       // ms
+constexpr double kMissShown = 300;  // ms
 const Color3B kCatchAccent(90, 214, 125);
 const Color3B kHyper(255, 93, 93);
 const Color3B kBroken(139, 149, 171);
@@ -146,11 +145,12 @@ void CatchView::drawNotes(double now) {
     const CatchObjectList& objects = _layer->objects();
     const double size = _layer->noteSize();
     const double plate = _layer->plate();
+    const double fallSpeed = CatchModeLayer::kFieldHeight / _layer->fallTime();  // chart y per ms
     size_t slot = 0, misses = 0;
     for (size_t i = _first; i < objects.size(); ++i) {
         const CatchObject& object = objects[i];
-        if (object.start - now > CatchModeLayer::kFallTime) break;
-        double y = (object.start - now) * kFallSpeed;
+        if (object.start - now > _layer->fallTime()) break;
+        double y = (object.start - now) * fallSpeed;
         double fade = 1;
         const int code = _layer->codeOf(i);
         if (_layer->isJudged(i) && isCaught(code)) {
@@ -162,7 +162,7 @@ void CatchView::drawNotes(double now) {
         if (code == kJudgeMiss && now - _layer->judgedAt(i) < kMissShown) {
             Sprite* marker = miss(misses++);
             marker->setVisible(true);
-            marker->setPosition(toScreen(object.object->x, 0));
+            marker->setPosition(toScreen(_layer->trueX(i), 0));
             marker->setScaledWidth(static_cast<float>(2 * size) * _unit);
             marker->setOpacity(static_cast<uint8_t>(255 * (1 - (now - _layer->judgedAt(i)) / kMissShown)));
         }
@@ -179,7 +179,10 @@ void CatchView::drawNotes(double now) {
         drawn.body->setSpriteFrame(banana ? "catch-banana.png" : droplet ? "catch-drop.png" : "catch-fruit.png");
         drawn.body->setColor(banana ? Color3B::WHITE : snapColour(snap));
         drawn.body->setScaledWidth(static_cast<float>(size * (droplet ? 0.55 : 1.0)) * _unit);
-        drawn.body->setPosition(toScreen(object.object->x, y + size / 2));
+        // From its start x at the top it slides to where it is caught at the plate.
+        const double x = _layer->trueX(i) +
+                         (y - plate) / (CatchModeLayer::kFieldHeight - plate) * (_layer->startX(i) - _layer->trueX(i));
+        drawn.body->setPosition(toScreen(x, y + size / 2));
         drawn.body->setOpacity(static_cast<uint8_t>(255 * std::clamp(fade, 0.0, 1.0)));
         drawn.body->setLocalZOrder(static_cast<int>(objects.size() - i));
         drawn.body->setVisible(true);
@@ -204,7 +207,7 @@ void CatchView::drawStreaks() {
         if (!shown.shown) continue;
         const auto* slide = static_cast<const HitObjectCatchSlide*>(_layer->objects()[shown.object].object.get());
         const Vec2 head = toScreen(shown.headX, shown.headY);
-        const Vec2 tail = toScreen(slide->endX, shown.tailY);
+        const Vec2 tail = toScreen(_layer->fieldX(slide->endX), shown.tailY);
         Sprite* bar = streak(slot++);
         bar->setVisible(true);
         bar->setPosition(head);

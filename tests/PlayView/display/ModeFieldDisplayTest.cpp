@@ -132,8 +132,8 @@ TEST_F(ModeField, CatchFruitsFallTowardsTheCatcher) {
         const CatchObject& object = play.layer.objects()[i];
         const double ahead = object.start - play.layer.judgeTime();
         if (ahead < 300 || ahead > 900) continue;
-        const double y = ahead * CatchModeLayer::kFieldHeight / CatchModeLayer::kFallTime + play.layer.noteSize() / 2;
-        const cocos2d::Vec2 centre = view->toScreen(object.object->x, y);
+        const double y = ahead * CatchModeLayer::kFieldHeight / play.layer.fallTime() + play.layer.noteSize() / 2;
+        const cocos2d::Vec2 centre = view->toScreen(play.layer.trueX(i), y);
         const cocos2d::Color4B colour = at(centre.x, centre.y);
         EXPECT_GT(colour.b, 150) << "fruit " << i << " at " << centre.x << "," << centre.y;
         ++drawn;
