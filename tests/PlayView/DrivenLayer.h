@@ -1,6 +1,4 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include "PlayInfo.h"
 #include "PlayRecord.h"
 #include "cocos2d.h"
@@ -12,6 +10,7 @@ template<class Layer> struct DrivenLayer {
     PlayInfo info;
     Layer layer;
     double now = -1000;
+    bool loaded = false;
 
     DrivenLayer(VtChart& chart, int32_t mode, int32_t mods = kModAuto, const PlayRecord* replay = nullptr) {
         info.mode = mode;
@@ -19,8 +18,8 @@ template<class Layer> struct DrivenLayer {
         info.judgeLevel = 2;
         info.mods = mods;
         layer.setUp(&info, nullptr, replay);
-        EXPECT_TRUE(layer.loadChart(&chart));
-        layer.restart();
+        loaded = layer.loadChart(&chart);
+        if (loaded) layer.restart();
     }
     void playTo(double time, cocos2d::Node* view = nullptr) {
         for (; now < time; now += 16) {

@@ -59,6 +59,9 @@ bool CatchView::init(CatchModeLayer* layer, const cocos2d::Size& visible) {
     _yUnit = visible.height / static_cast<float>(CatchModeLayer::kFieldHeight);
     setContentSize(visible);
     uissheets::loadSheet("play-catch");
+    const char* const names[kKinds] = {"catch-fruit.png", "catch-drop.png", "catch-banana.png"};
+    for (int kind = 0; kind < kKinds; ++kind)
+        _frames[kind] = cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(names[kind]);
     buildField();
     scheduleUpdate();
     return true;
@@ -112,9 +115,11 @@ Color3B CatchView::snapColour(int index) {
 }
 
 CatchView::Note& CatchView::note(size_t slot) {
+    // Slots are filled in time order, and later slots are drawn on top: a
+    // newer object covers an older one without any reordering per frame.
     while (_pool.size() <= slot) {
         Note made{addSprite(_notes, "catch-fruit.png", 2, Vec2(0.5f, 0.5f)),
-                  addSprite(_notes, "catch-ring.png", 1, Vec2(0.5f, 0.5f))};
+                  addSprite(_notes, "catch-ring.png", 1, Vec2(0.5f, 0.5f)), kFruitKind};
         made.ring->setColor(kHyper);
         _pool.push_back(made);
     }
@@ -176,7 +181,11 @@ void CatchView::drawNotes(double now) {
         // Objects snapped finer than a quarter beat (mostly slider ticks) are the small droplets.
         const uint32_t snapDenominator = object.object->start.pos.denominator;
         const bool droplet = !banana && snapDenominator > 4 && !CatchModeLayer::isSlide(object);
-        drawn.body->setSpriteFrame(banana ? "catch-banana.png" : droplet ? "catch-drop.png" : "catch-fruit.png");
+        const int kind = banana ? kBananaKind : droplet ? kDropletKind : kFruitKind;
+        if (kind != drawn.kind) {
+            drawn.body->setSpriteFrame(_frames[kind]);
+            drawn.kind = kind;
+        }
         drawn.body->setColor(banana ? Color3B::WHITE : snapColour(snap));
         drawn.body->setScaledWidth(static_cast<float>(size * (droplet ? 0.55 : 1.0)) * _unit);
         // From its start x at the top it slides to where it is caught at the plate.
@@ -184,7 +193,6 @@ void CatchView::drawNotes(double now) {
                          (y - plate) / (CatchModeLayer::kFieldHeight - plate) * (_layer->startX(i) - _layer->trueX(i));
         drawn.body->setPosition(toScreen(x, y + size / 2));
         drawn.body->setOpacity(static_cast<uint8_t>(255 * std::clamp(fade, 0.0, 1.0)));
-        drawn.body->setLocalZOrder(static_cast<int>(objects.size() - i));
         drawn.body->setVisible(true);
         drawn.ring->setVisible(object.dashLink != nullptr && !_layer->isJudged(i));
         if (drawn.ring->isVisible()) {

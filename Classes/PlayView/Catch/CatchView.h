@@ -29,9 +29,11 @@ public:
     static cocos2d::Color3B snapColour(int index);
 
 private:
+    enum Kind { kFruitKind, kDropletKind, kBananaKind, kKinds };
     struct Note {
         cocos2d::Sprite* body;
         cocos2d::Sprite* ring;
+        int kind;
     };
 
     bool init(CatchModeLayer* layer, const cocos2d::Size& visible);
@@ -51,6 +53,7 @@ private:
     cocos2d::Node* _notes = nullptr;
     cocos2d::Sprite* _bar = nullptr;
     cocos2d::Sprite* _flash = nullptr;
+    cocos2d::SpriteFrame* _frames[kKinds] = {};  // looked up once: a frame change costs no lookup
     std::vector<Note> _pool;
     std::vector<cocos2d::Sprite*> _streaks;
     std::vector<cocos2d::Sprite*> _misses;

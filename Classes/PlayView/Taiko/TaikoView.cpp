@@ -33,7 +33,7 @@ bool isBig(int type) { return type == 3 || type == 4 || type == 6; }
 bool isRoll(int type) { return type == 5 || type == 6; }
 bool isBalloon(int type) { return type == 7 || type == 9; }
 
-// The splash of a judgement code, and whether it is a big note's second hit.
+// The splash of a judgement code.
 const char* splashFrame(int code) {
     switch (code) {
         case kJudgeBest:
@@ -80,6 +80,12 @@ bool TaikoView::init(TaikoModeLayer* layer, const cocos2d::Size& visible) {
     _judgeX = 1.25f * _height + 0.62f * _height;
     _beatSpace = kBeatRatio * _height * layer->speedScale();
     uissheets::loadSheet("play-taiko");
+    auto* frames = cocos2d::SpriteFrameCache::getInstance();
+    for (int type = 0; type < kTypes; ++type) _headFrames[type] = frames->getSpriteFrameByName(headFrame(type));
+    _rollEnd = frames->getSpriteFrameByName("taiko-renda-end.png");
+    for (int code = 0; code < kJudgeNothing; ++code)
+        if (const char* name = splashFrame(code)) _splashFrames[code] = frames->getSpriteFrameByName(name);
+    _balloon = frames->getSpriteFrameByName("taiko-balloon.png");
     buildLane();
     scheduleUpdate();
     return true;
@@ -122,10 +128,13 @@ float TaikoView::headX(const TaikoNotePosition& record) const {
 }
 
 TaikoView::Note& TaikoView::note(size_t slot) {
+    // Slots are filled in time order; an earlier slot is drawn above the later
+    // ones (a fixed z per slot, so nothing is reordered per frame).
     while (_notes.size() <= slot) {
-        Note made{addSprite(_noteLayer, "taiko-notered-0.png", 0, Vec2(0.5f, 0.5f)),
-                  addSprite(_noteLayer, "taiko-renda-middle.png", 0, Vec2(0, 0.5f)),
-                  addSprite(_noteLayer, "taiko-renda-end.png", 0, Vec2(0, 0.5f))};
+        const int z = -2 * static_cast<int>(_notes.size());
+        Note made{addSprite(_noteLayer, "taiko-notered-0.png", z, Vec2(0.5f, 0.5f)),
+                  addSprite(_noteLayer, "taiko-renda-middle.png", z - 1, Vec2(0, 0.5f)),
+                  addSprite(_noteLayer, "taiko-renda-end.png", z - 1, Vec2(0, 0.5f)), 1};
         made.body->setVisible(false);
         made.tail->setVisible(false);
         _notes.push_back(made);
@@ -181,12 +190,15 @@ bool TaikoView::placeNote(Note& drawn, const TaikoNotePosition& record, size_t i
     } else if (std::max(local, tailLocal) < -_judgeX - 200) {
         return false;
     }
-    drawn.head->setSpriteFrame(headFrame(type));
+    if (drawn.type != type) {
+        drawn.type = type;
+        drawn.head->setSpriteFrame(_headFrames[std::clamp(type, 0, kTypes - 1)]);
+        drawn.tail->setSpriteFrame(isBalloon(type) ? _balloon : _rollEnd);
+    }
     drawn.head->setScaledHeight(height);
     drawn.head->setPosition(at);
     drawn.head->setOpacity(opacity);
     drawn.head->setVisible(true);
-    drawn.head->setLocalZOrder(2 * record.drawOrder + 1);
     const bool hasBody = _struckAt[index] < 0 && (isRoll(type) || isBalloon(type));
     drawn.body->setVisible(hasBody && isRoll(type));
     drawn.tail->setVisible(hasBody);
@@ -194,21 +206,16 @@ bool TaikoView::placeNote(Note& drawn, const TaikoNotePosition& record, size_t i
     const Color3B tint = isRoll(type) && taiko->hitsTaken > 0 ? kRollStruck : Color3B::WHITE;
     drawn.head->setColor(tint);
     if (isRoll(type)) {
-        drawn.body->setSpriteFrame("taiko-renda-middle.png");
         drawn.body->setPosition(at);
         drawn.body->setScaledSize(std::max(1.0f, tailLocal - local), height);
         drawn.body->setColor(tint);
-        drawn.body->setLocalZOrder(2 * record.drawOrder);
-        drawn.tail->setSpriteFrame("taiko-renda-end.png");
         drawn.tail->setPosition(tailLocal, 0);
         drawn.tail->setColor(tint);
     } else {
-        drawn.tail->setSpriteFrame("taiko-balloon.png");
         drawn.tail->setPosition(at.x + height * 0.3f, 0);
         drawn.tail->setColor(Color3B::WHITE);
     }
     drawn.tail->setScaledHeight(height);
-    drawn.tail->setLocalZOrder(2 * record.drawOrder);
     return true;
 }
 
@@ -258,9 +265,9 @@ void TaikoView::drawBarLines() {
 void TaikoView::drawEffects() {
     const auto& judgements = _layer->judgements();
     for (; _seenJudgements < judgements.size(); ++_seenJudgements) {
-        const char* frame = splashFrame(judgements[_seenJudgements].second);
-        if (!frame) continue;
-        _splash->setSpriteFrame(frame);
+        const int code = judgements[_seenJudgements].second;
+        if (!splashFrame(code)) continue;
+        _splash->setSpriteFrame(_splashFrames[code]);
         _splashTime = _now;
         _splash->setTag(judgements[_seenJudgements].second);
     }

@@ -40,7 +40,9 @@ private:
         cocos2d::Sprite* head;
         cocos2d::Sprite* body;
         cocos2d::Sprite* tail;
+        int type;  // whose frames the sprites show
     };
+    static constexpr int kTypes = 10;
 
     bool init(TaikoModeLayer* layer, const cocos2d::Size& visible);
     void buildLane();
@@ -62,6 +64,11 @@ private:
     cocos2d::Node* _barLayer = nullptr;
     cocos2d::Sprite* _splash = nullptr;
     cocos2d::Sprite* _flashes[4] = {};
+    // Frames looked up once: a frame change costs no lookup.
+    cocos2d::SpriteFrame* _headFrames[kTypes] = {};
+    cocos2d::SpriteFrame* _rollEnd = nullptr;
+    cocos2d::SpriteFrame* _balloon = nullptr;
+    cocos2d::SpriteFrame* _splashFrames[32] = {};  // by judgement code
     std::vector<Note> _notes;
     std::vector<cocos2d::Sprite*> _barLines;
     std::vector<double> _struckAt;  // per record: when the view first saw it struck
