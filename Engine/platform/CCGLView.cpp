@@ -12,6 +12,7 @@
 #include "base/CCIMEDispatcher.h"
 #include "events/CCEventCustom.h"
 #include "events/CCEventDispatcher.h"
+#include "renderer/GLState.h"
 #include "events/CCEventKeyboard.h"
 #include "events/CCEventMouse.h"
 #include "events/CCEventTouch.h"
@@ -316,17 +317,19 @@ void GLView::setViewPortInPoints(float x, float y, float w, float h) {
     glViewport(r[0], r[1], r[2], r[3]);
 }
 
+// Clipping needs a current context, not a window of this view: a headless
+// view drawing into a test's context clips like the game's window.
 void GLView::setScissorInPoints(float x, float y, float w, float h) {
-    if (!_mainWindow) return;
+    if (!GL::isContextCurrent()) return;
     int r[4];
     toFramebuffer(x, y, w, h, r);
     glScissor(r[0], r[1], r[2], r[3]);
 }
 
-bool GLView::isScissorEnabled() const { return _mainWindow && glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }
+bool GLView::isScissorEnabled() const { return GL::isContextCurrent() && glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }
 
 Rect GLView::getScissorRect() const {
-    if (!_mainWindow) return Rect::ZERO;
+    if (!GL::isContextCurrent()) return Rect::ZERO;
     GLint box[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, box);
     float f = static_cast<float>(_retinaFactor) * _frameZoomFactor;
