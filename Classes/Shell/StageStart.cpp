@@ -21,6 +21,7 @@
 #include "StageIds.h"
 #include "SubStage.h"
 #include "SwitchUtil.h"
+#include "Widgets/DropSprite.h"
 #include "cocos2d.h"
 
 using namespace cocos2d;
@@ -36,6 +37,9 @@ constexpr int kLeaveSound = 2;
 constexpr int kErrorMessage = 1;
 // Text height of the start bar at 720 lines; it grows with the window.
 constexpr float kFontAt720 = 24.0f;
+// Loading dots: one rises every 0.3 s.
+constexpr int kDotPeriodMs = 300;
+constexpr float kDotLifetime = 2.0f;
 
 }  // namespace
 
@@ -121,6 +125,7 @@ void StageStart::doLoad(float dt) {
         GlobalConfigBase::getInstance()->needRescan = true;
     }
 
+    addLoadingDots();
     buildButtonBar();
     if (services.createLoginPane) {
         if (SubStage* login = services.createLoginPane(this)) _subStages.push_back(login);
@@ -133,6 +138,19 @@ void StageStart::doLoad(float dt) {
     if (main) main->prepareSwitch(kStageSongSelect, kSwitchBack);
     scheduleOnce([this](float dt) { afLoad(dt); }, 0.5f, "afLoad");
     Logger::getInstance()->log("Start", "Current device:%s", Bridge::getInstance()->_platformName.c_str());
+}
+
+void StageStart::addLoadingDots() {
+    auto* dots = DropSpriteUp::create();
+    dots->setContentSize(_visibleSize * 0.5f);
+    dots->setAnchorPoint(Vec2(0.5f, 0.5f));
+    dots->setPosition(_visibleSize.width * 0.5f, _visibleSize.height * 0.6f);
+    dots->setPeriod(kDotPeriodMs, kDotLifetime);
+    dots->addImage("in-dot.png");
+    const float s = _logo->getScale();
+    dots->setScaleRange(s, 1.2f * s);
+    addChild(dots, 1);
+    dots->start(0);
 }
 
 void StageStart::buildButtonBar() {

@@ -49,6 +49,7 @@ public:
     cocos2d::Node* _buttons[2] = {nullptr, nullptr};
 
 private:
+    void addLoadingDots();
     void buildButtonBar();
     bool onLoginState(int code);
 
