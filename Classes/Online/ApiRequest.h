@@ -12,6 +12,9 @@ enum ApiResult : int32_t {
     kApiOffline = -1000,
 };
 
+// The login endpoint's answer to a name and password that do not match.
+constexpr int32_t kApiWrongPassword = -3;
+
 // The numbered request types of the service's API.
 enum ApiType : int32_t {
     kApiLogin = 1,

@@ -6,6 +6,7 @@
 #include "base/CCScheduler.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +23,13 @@ TestServerProcess& TestServerProcess::shared() {
 TestServerProcess::TestServerProcess() {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
+    const pid_t parent = getpid();
     _pid = fork();
     if (_pid == 0) {
+        // The server ends with the test program, also when that crashes or is
+        // killed: a server left behind would hold ctest's output pipe open.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(0);
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
