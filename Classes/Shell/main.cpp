@@ -18,6 +18,8 @@
 #include "PlatformPaths.h"
 #include "SingleInstance.h"
 #include "StageIds.h"
+#include "StageStart.h"
+#include "SubLogin.h"
 #include "StagePlay.h"
 #include "StageScoreResult.h"
 #include "StopSignals.h"
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
     AppDelegate app;
     // The screens of the layers above the shell.
     MainStage::registerStage(kStageAudioGuide, [] { return AudioGuideStage::create(); });
+    StartServices::get().createLoginPane = [](Stage* stage) -> SubStage* { return SubLogin::create(stage); };
     MainStage::registerStage(kStagePlay, [] { return StagePlay::create(); });
     MainStage::registerStage(kStageResult, [] { return StageScoreResult::create(); });
     for (const std::string& refused : arguments.refused)

@@ -41,19 +41,7 @@ protected:
         unsetenv(ServerConfig::kOverrideVariable);
     }
 
-    static void resetAll() {
-        ClientTcp::destroyInstance();
-        ChatManager::destroyInstance();
-        ViretaClientHttp::destroyInstance();
-        ClientUpload::destroyInstance();
-        ClientDownload::destroyInstance();
-        cocos2d::network::HttpClient::destroyInstance();
-        ServerConfig::destroyInstance();
-        ServerNotice::destroyInstance();
-        AccountInfo::destroyInstance();
-        Notification::destroyInstance();
-        MainThreadQueue::getInstance().clear();
-    }
+    static void resetAll() { resetOnlineServices(); }
 
     struct Finished {
         int type;

@@ -1,6 +1,16 @@
 #include "TestServerProcess.h"
 
+#include "AccountInfo.h"
+#include "ChatManager.h"
+#include "ClientDownload.h"
+#include "ClientTcp.h"
+#include "ClientUpload.h"
+#include "HttpClient.h"
 #include "MainThreadQueue.h"
+#include "Notification.h"
+#include "ServerConfig.h"
+#include "ServerNotice.h"
+#include "ViretaClientHttp.h"
 
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
@@ -69,6 +79,20 @@ std::string TestServerProcess::stateJson() {
     httplib::Client client("127.0.0.1", _httpPort);
     auto result = client.Get("/_control/state");
     return result ? result->body : std::string();
+}
+
+void resetOnlineServices() {
+    ClientTcp::destroyInstance();
+    ChatManager::destroyInstance();
+    ViretaClientHttp::destroyInstance();
+    ClientUpload::destroyInstance();
+    ClientDownload::destroyInstance();
+    cocos2d::network::HttpClient::destroyInstance();
+    ServerConfig::destroyInstance();
+    ServerNotice::destroyInstance();
+    AccountInfo::destroyInstance();
+    Notification::destroyInstance();
+    MainThreadQueue::getInstance().clear();
 }
 
 namespace {

@@ -29,8 +29,16 @@ private:
     int _chatPort = 0;
 };
 
+// Frees every online singleton, the notification centre and the main-thread
+// queue, so the next test starts from fresh ones.
+void resetOnlineServices();
+
 // Runs the main-thread queues (engine scheduler and notification queue) until
 // the condition holds or the time-out passes; true when it held.
 bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds = 10.0);
+// Frees every online singleton, the notification centre and the main-thread
+// queue, so the next test starts from fresh ones.
+void resetOnlineServices();
+
 // Runs the main-thread queues for the given wall time.
 void pumpFor(double seconds);

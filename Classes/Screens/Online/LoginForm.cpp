@@ -30,7 +30,10 @@ void LoginForm::purge() {
 }
 
 bool LoginForm::onEvent(int code, void* data) {
-    if (code == kLoginShow) show();
+    if (code == kLoginShow) {
+        show();
+        changed();
+    }
     return false;
 }
 
@@ -64,6 +67,7 @@ void LoginForm::hide() {
     if (!_built || !_shown) return;
     _shown = false;
     _focus = LoginField::kNone;
+    changed();
     Notification::getInstance()->postNotification(kNotifyLoginPane, kLoginHidden, nullptr);
 }
 
@@ -79,6 +83,7 @@ bool LoginForm::onLoginReply(int code, void* data) {
     if (result == kApiWrongPassword) showError(LoginField::kPassword);
     // A placeholder left in the box is hashed as typed on the next submit.
     if (result < 0) _rememberedPassword = false;
+    changed();
     return false;
 }
 
@@ -115,6 +120,7 @@ void LoginForm::press(int tag) {
         case kLoginPasswordBox: _focus = LoginField::kPassword; break;
         default: break;
     }
+    changed();
 }
 
 void LoginForm::onTextboxKey(LoginField box, int key) {
@@ -131,6 +137,7 @@ void LoginForm::onTextboxKey(LoginField box, int key) {
             break;
         default: break;
     }
+    changed();
 }
 
 bool LoginForm::onKeyPressed(int key) {
@@ -167,6 +174,7 @@ void LoginForm::submit(const std::string& name, const std::string& password) {
     client->request(kApiLogin, body, nullptr);
     ClientTcp::getInstance()->close();
     showAccountBox(kPleaseWait);
+    changed();
 }
 
 bool LoginForm::takeErrorStarted() {
@@ -189,6 +197,7 @@ void LoginForm::showAccountBox(const std::string& status) {
 void LoginForm::showError(LoginField box) {
     _wrong = box == LoginField::kName ? LoginField::kName : LoginField::kPassword;
     _errorStarted = true;
+    changed();
 }
 
 void LoginForm::openPage(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "WebLink.h"
 
+#include <functional>
 #include <string>
 
 // Node tags of the login pane's controls; every control reports its tag when pressed.
@@ -81,6 +82,8 @@ public:
     void clearError() { _wrong = LoginField::kNone; }
     // Set by showError, taken by the drawn pane to start its one-second timer.
     bool takeErrorStarted();
+    // Called after every change of what the pane shows, so the drawn pane can follow.
+    void setChangeListener(std::function<void()> listener) { _changed = std::move(listener); }
 
 private:
     void show();
@@ -89,7 +92,12 @@ private:
     void showError(LoginField box);
     void openPage(const std::string& path);
 
+    void changed() {
+        if (_changed) _changed();
+    }
+
     LinkOpener _opener;
+    std::function<void()> _changed;
     bool _built = false;
     bool _shown = false;
     bool _accountBox = false;
