@@ -41,6 +41,8 @@ public:
     void submitScore();
     bool onServerReply(int requestType, void* record) override;
     void onDialogClosed(cocos2d::Node* dialog, int buttonId) override;
+    // The hub or play stage could not be made: the screen stays and can be left again.
+    void onSwitchFailed() override { _leaving = false; }
 
     ResultSession& session() { return *_session; }
     const ResultSession& session() const { return *_session; }

@@ -55,9 +55,14 @@ constexpr float kPulseSeconds = 0.8f;
 constexpr float kPulseGrowth = 1.5f;
 constexpr float kSmallFont = 0.8f;
 constexpr const char* kGradeFrame = "rank-0.png";
+// The built-in character art, its glow (pulsing) and its band, placed from the art's top.
+constexpr float kGlowTop = 95;
+constexpr float kBandTop = 28;
+constexpr float kGlowSeconds = 2.0f;
+constexpr GLubyte kGlowLow = 180;
 
 // Z orders inside the stage.
-enum Layer : int { kBackgroundZ = 0, kPanelZ = 1, kContentZ = 2, kBarZ = 3 };
+enum Layer : int { kBackgroundZ = 0, kPanelZ = 1, kContentZ = 2, kArtZ = 3, kBarZ = 4 };
 
 std::string format(const char* pattern, double value) {
     char text[64];
@@ -102,6 +107,7 @@ void StageScoreResult::buildUI() {
     buildButtons();
     buildResultColumn();
     buildGrade();
+    buildCharacterArt();
 
     submitScore();
     if (session().submission() == ResultSession::kWaiting) showMessage(kSubmitting, kSuccessMessage, kMessageSeconds);
@@ -484,6 +490,29 @@ void StageScoreResult::buildGrade() {
         _modIcons.push_back(icon);
         ++shown;
     }
+}
+
+void StageScoreResult::buildCharacterArt() {
+    const int grade = session().score()->getGrade();
+    const bool high = grade >= 1 && grade <= 3;
+    const float height = _visibleSize.height - _topHeight;
+    Node* art = frame(high ? "tachie-rank-0.png" : "tachie-rank-1.png", Size(0.375f * height, height));
+    fitHeight(art, height);
+    art->setAnchorPoint(Vec2(1, 0));
+    art->setPosition(_visibleSize.width, 0);
+    addChild(art, kArtZ);
+    const float top = art->getContentSize().height;
+    Node* glow = frame(high ? "tachie-rank-a.png" : "tachie-rank-b.png", Size(120, 120));
+    glow->setAnchorPoint(Vec2(0, 1));
+    glow->setPosition(0, top - kGlowTop);
+    glow->runAction(RepeatForever::create(
+        Sequence::create(FadeTo::create(kGlowSeconds, 255), FadeTo::create(kGlowSeconds, kGlowLow), nullptr)));
+    art->addChild(glow);
+    Node* band = frame("tachie-rank-c.png", Size(art->getContentSize().width, 40));
+    band->setAnchorPoint(Vec2(0, 1));
+    band->setPosition(0, top - kBandTop);
+    art->addChild(band);
+    _characterArt = art;
 }
 
 void StageScoreResult::onButton(Ref* widget, ui::Widget::TouchEventType type) {

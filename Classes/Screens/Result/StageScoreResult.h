@@ -42,6 +42,7 @@ public:
     cocos2d::ui::Widget* _watchButton = nullptr;
     cocos2d::ui::Widget* _reviewButton = nullptr;
     std::vector<cocos2d::Node*> _modIcons;
+    cocos2d::Node* _characterArt = nullptr;
 
 private:
     void buildBackground();
@@ -52,6 +53,7 @@ private:
     void buildScoreLine(cocos2d::Node* column, float top);
     void buildJudgementRows(cocos2d::Node* column, float top);
     void buildGrade();
+    void buildCharacterArt();
     cocos2d::ui::Widget* makeButton(const std::string& label, int tag, const cocos2d::Size& size);
 
     // Placement, worked out once from the layout values.

@@ -247,6 +247,17 @@ TEST_F(ResultScreenTest, EscapeClosesTheOffsetDialogWithoutChangeThenLeavesForTh
     EXPECT_EQ(currentId(), kStageSongSelect);
 }
 
+TEST_F(ResultScreenTest, BackCanBeTriedAgainWhenTheHubCannotBeMade) {
+    StageScoreResult* screen = open(newPlay(), makeScore({0, 2}), nullptr);
+    ASSERT_NE(screen, nullptr);
+    MainStage::registerStage(kStageSongSelect, [] { return static_cast<Stage*>(nullptr); });
+    press(screen, EventKeyboard::KeyCode::KEY_ESCAPE);
+    EXPECT_EQ(main->getCurrentStage(), screen);
+    MainStage::registerStage(kStageSongSelect, [] { return ElsewhereStage::create(kStageSongSelect); });
+    press(screen, EventKeyboard::KeyCode::KEY_ESCAPE);
+    EXPECT_EQ(currentId(), kStageSongSelect);
+}
+
 TEST_F(ResultScreenTest, OffsetDialogAnswerChangesTheChosenOffset) {
     GlobalConfigBase::getInstance()->userOffset = 5;
     StageScoreResult* screen = open(newPlay(), makeScore({0, 2}, -18.0f), nullptr);
