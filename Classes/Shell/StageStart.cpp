@@ -21,6 +21,7 @@
 #include "StageIds.h"
 #include "SubStage.h"
 #include "SwitchUtil.h"
+#include "Script/UIS.h"
 #include "Widgets/DropSprite.h"
 #include "cocos2d.h"
 
@@ -37,6 +38,10 @@ constexpr int kLeaveSound = 2;
 constexpr int kErrorMessage = 1;
 // Text height of the start bar at 720 lines; it grows with the window.
 constexpr float kFontAt720 = 24.0f;
+constexpr const char* kStartScript = "ui-start.vui";
+constexpr const char* kStartGroup = "start";
+constexpr int kLogoTag = 10;
+constexpr int kTitleTag = 11;
 // Loading dots: one rises every 0.3 s.
 constexpr int kDotPeriodMs = 300;
 constexpr float kDotLifetime = 2.0f;
@@ -72,22 +77,28 @@ bool StageStart::init() {
     splash->setPosition(_visibleSize.width * 0.5f, _visibleSize.height * 0.5f);
     addChild(splash, 0);
 
-    float scale = _visibleSize.height / 720.0f;
-    _logo = Artwork::picture("start-logo.png", Size(640, 160));
-    _logo->setScale(scale);
-    _logo->setAnchorPoint(Vec2(0.5f, 0.5f));
-    _logo->setPosition(_visibleSize.width * 0.5f, _visibleSize.height * 0.62f);
-    _logo->setCascadeOpacityEnabled(true);
-    addChild(_logo, 2, 10);
-    _title = Artwork::picture("start-title.png", Size(480, 48));
-    _title->setScale(scale);
-    _title->setAnchorPoint(Vec2(0.5f, 0.5f));
-    _title->setPosition(_visibleSize.width * 0.5f, _visibleSize.height * 0.47f);
-    addChild(_title, 2, 11);
+    UIS script;
+    if (script.load(kStartScript))
+        script.createGroup(kStartGroup, this, false);
+    else
+        Logger::getInstance()->error("Start", "cannot load %s", kStartScript);
+    _logo = scriptPicture(kLogoTag, "start-logo.png", Size(640, 160));
+    _title = scriptPicture(kTitleTag, "start-title.png", Size(480, 48));
 
     Director::getInstance()->setCursorVisible(true);
     scheduleOnce([this](float dt) { doLoad(dt); }, 0.0f, "doLoad");
     return true;
+}
+
+Node* StageStart::scriptPicture(int tag, const char* frame, const Size& size) {
+    if (Node* built = getChildByTag(tag)) return built;
+    // Without the script the picture still shows (or its placeholder does).
+    Node* picture = Artwork::picture(frame, size);
+    picture->setScale(_visibleSize.height / 720.0f);
+    picture->setAnchorPoint(Vec2(0.5f, 0.5f));
+    picture->setPosition(_visibleSize.width * 0.5f, _visibleSize.height * 0.5f);
+    addChild(picture, 2, tag);
+    return picture;
 }
 
 void StageStart::startRunning() {

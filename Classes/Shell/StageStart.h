@@ -49,6 +49,8 @@ public:
     cocos2d::Node* _buttons[2] = {nullptr, nullptr};
 
 private:
+    // The script's widget of the tag, or the picture made here when the script gave none.
+    cocos2d::Node* scriptPicture(int tag, const char* frame, const cocos2d::Size& size);
     void addLoadingDots();
     void buildButtonBar();
     bool onLoginState(int code);

@@ -4,20 +4,10 @@
 // be looked at.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
 #include "2d/LayerColor.h"
 #include "Artwork.h"
-#include "GlobalConfigBase.h"
-#include "Layout/LayoutMetrics.h"
-#include "PackingUtil.h"
-#include "ScreenMetrics.h"
-#include "ScreenWindow.h"
+#include "PackageWindow.h"
 #include "Stage.h"
-#include "StageIds.h"
-#include "TestEnvironment.h"
-#include "Widgets/Cursor.h"
 
 using namespace cocos2d;
 
@@ -44,34 +34,14 @@ public:
     }
 };
 
-class StageFrameDisplayTest : public ScreenWindowTest {
+class StageFrameDisplayTest : public PackageWindowTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        folder = testenv::freshFolder("StageFrameDisplay");
-        setenv("VIRETA_HOME", folder.c_str(), 1);
-        std::ofstream(folder + "config.json") << "{}";
-        ASSERT_EQ(PackingUtil::getInstance()->load(VIRETA_PACKAGE, true), 0);
-        if (!openWindow("stage frame")) GTEST_SKIP() << "no GL window";
-        initScreenMetrics();
+        PackageWindowTest::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(Artwork::loadSheet("ui"));
-        MainStage::registerStage(kStageStart, [] { return PlainStage::create(); });
-        startMain();
+        start([] { return PlainStage::create(); });
     }
-
-    void TearDown() override {
-        if (!director) return;
-        closeWindow();
-        LayoutMetrics::destroyInstance();
-        GlobalConfigBase::destroyInstance();
-        PackingUtil::destroyInstance();
-    }
-
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) frame();
-    }
-
-    std::string folder;
 };
 
 struct Point {
