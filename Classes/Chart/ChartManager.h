@@ -55,6 +55,7 @@ public:
     void updateList();
     void setSortMode(uint32_t mode);
     void setSearch(const std::string& text);
+    const std::string& getSearch() const { return _search; }
     void setModeFilter(uint32_t mask);
     uint32_t getSortMode() const { return _sortMode; }
     void saveAll();

@@ -17,6 +17,7 @@
 #include "MainStage.h"
 #include "PlatformPaths.h"
 #include "SingleInstance.h"
+#include "StageSongSelect.h"
 #include "StageIds.h"
 #include "StageStart.h"
 #include "SubLogin.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     StartServices::get().createLoginPane = [](Stage* stage) -> SubStage* { return SubLogin::create(stage); };
     MainStage::registerStage(kStagePlay, [] { return StagePlay::create(); });
     MainStage::registerStage(kStageResult, [] { return StageScoreResult::create(); });
+    StageSongSelect::registerStage();
     for (const std::string& refused : arguments.refused)
         Logger::getInstance()->error("Start", "Ignored argument: %s", refused.c_str());
     if (!instance.isListening()) Logger::getInstance()->error("Start", "No single-instance socket");
