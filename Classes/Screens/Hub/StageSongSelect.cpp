@@ -233,7 +233,9 @@ void StageSongSelect::showFirstList() {
 void StageSongSelect::refreshList(bool updateFirst, int startRow) {
     ChartManager library;
     if (updateFirst) library->updateList();
-    _list->refresh(static_cast<int>(library->getListSize()), startRow);
+    const int count = static_cast<int>(library->getListSize());
+    _list->refresh(count, startRow);
+    Logger::getInstance()->log("Hub", "list of %d songs from row %d", count, startRow);
 }
 
 void StageSongSelect::onExit() {
@@ -339,7 +341,9 @@ void StageSongSelect::onKeyPressed(EventKeyboard::KeyCode keyCode, Event* event)
             break;
         }
         case HubKeyAction::FocusSearch:
-            if (_topbar) _topbar->focusSearch();
+            // Next frame: the character of this very key press must not
+            // reach the box.
+            if (_topbar) scheduleOnce([this](float) { _topbar->focusSearch(); }, 0.0f, "focusSearch");
             break;
         case HubKeyAction::Rescan: {
             ChartManager library;

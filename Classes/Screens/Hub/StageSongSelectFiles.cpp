@@ -76,6 +76,7 @@ void StageSongSelect::startPlay() {
         case PlayStartResult::HandedOver: break;
     }
     _configChanged = true;
+    Logger::getInstance()->log("Hub", "play start");
     if (MainStage* main = MainStage::getInstance()) main->switchTo(kStagePlay, 0);
 }
 
@@ -151,6 +152,7 @@ bool StageSongSelect::onDropEvent(int code, void* data) {
                     Director::getInstance()->getScheduler()->performFunctionInCocosThread([this, result] {
                         onBusy(false);
                         bool ok = result == 0;
+                        Logger::getInstance()->log("Hub", "pack import: %d", result);
                         showMessage(I18nManager::lookup(ok ? kTextChartsImported : kTextChartsFailed), ok ? 2 : 1,
                                     2.5f);
                         refreshList(true, 0);

@@ -6,6 +6,7 @@
 #include "GameVocabulary.h"
 #include "HubArt.h"
 #include "HubPage.h"
+#include "Logger.h"
 #include "PlayInfo.h"
 #include "SampleManager.h"
 #include "StageSongSelect.h"
@@ -26,8 +27,10 @@ void SubChart::init(StageSongSelect* owner) {
     auto* listener = EventListenerKeyboard::create();
     listener->onKeyPressed = [this](EventKeyboard::KeyCode key, Event* event) {
         auto* keyboard = static_cast<EventKeyboard*>(event);
+        // Enter closes the list and goes no further (it would start the play).
+        const bool shown = isShown();
         onKey(key, keyboard->_isRepeat);
-        if (isShown() && (key == EventKeyboard::KeyCode::KEY_ENTER || key == EventKeyboard::KeyCode::KEY_KP_ENTER))
+        if (shown && (key == EventKeyboard::KeyCode::KEY_ENTER || key == EventKeyboard::KeyCode::KEY_KP_ENTER))
             event->stopPropagation();
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
@@ -210,6 +213,7 @@ void SubChart::pickMode(int mode) {
     _selectedMode = mode;
     SongSelection& selection = hub()->selection();
     if (selection.info) selection.info->mode = mode;
+    Logger::getInstance()->log("Hub", "mode %d", mode);
     SampleManager::getInstance()->playEffect(kSoundSwitch);
 }
 

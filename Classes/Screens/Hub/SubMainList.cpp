@@ -10,6 +10,7 @@
 #include "I18nManager.h"
 #include "Images/AsyncCoverImage.h"
 #include "Layout/LayoutMetrics.h"
+#include "Logger.h"
 #include "ParserUtil.h"
 #include "PreviewManager.h"
 #include "SampleManager.h"
@@ -249,6 +250,7 @@ void SubMainList::pickCard(ui::Widget* card, int row) {
         return;
     }
     LayoutMetrics::getInstance()->setValue(kLastRowKey, static_cast<float>(row));
+    Logger::getInstance()->log("Hub", "picked %s", set->record.title().c_str());
     card->getChildByTag(kNewLabel)->setVisible(false);
     PreviewManager::getInstance()->playPreview(set);
     StageSongSelect::post(HubEvent::kOpenDetail, this);

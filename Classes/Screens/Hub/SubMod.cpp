@@ -2,6 +2,7 @@
 
 #include "HubArt.h"
 #include "HubPage.h"
+#include "Logger.h"
 #include "I18nManager.h"
 #include "ModChoice.h"
 #include "PlayInfo.h"
@@ -110,6 +111,7 @@ void SubMod::onModTapped(int row) {
     if (toggled.cleared)
         for (size_t i = 0; i < ModChoice::kRows; ++i)
             if (ModChoice::kRowOrder[i].bit & toggled.cleared) iconOf(static_cast<int>(i))->setSelected(false, true);
+    Logger::getInstance()->log("Hub", "mods %d", hub()->selection().info->mods);
     SampleManager::getInstance()->playEffect(kSoundSwitch);
 }
 

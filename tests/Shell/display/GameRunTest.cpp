@@ -90,8 +90,8 @@ TEST(GameRunTest, KeysAndClicksReachTheStartScreen) {
     game.xdotool("key --window " + window + " F12");
     game.xdotool("mousemove --window " + window + " 760 528 click 1");
     EXPECT_TRUE(game.waitForLog("button 1")) << game.log();
-    // Without the song list there is nowhere to go: the game says so and stays.
-    EXPECT_TRUE(game.waitForLog("cannot leave: no song list")) << game.log();
+    // The song list prepared behind takes over.
+    EXPECT_TRUE(game.waitForLog("list of 0 songs")) << game.log();
     EXPECT_TRUE(game.running());
     for (int i = 0; i < 100 && fs::is_empty(game.home() + "screenshot"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
