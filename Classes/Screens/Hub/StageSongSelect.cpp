@@ -2,6 +2,7 @@
 
 #include "ChartManager.h"
 #include "ChartScriptImages.h"
+#include "ChartSet.h"
 #include "GlobalCache.h"
 #include "GlobalConfigBase.h"
 #include "HubArt.h"
@@ -27,6 +28,9 @@
 #include "SubTopbar.h"
 #include "Dialogs/RichDialog.h"
 #include "Layout/LayoutMetrics.h"
+#include "ServerConfig.h"
+#include "Text/SharpText.h"
+#include "platform/CCApplication.h"
 #include "Util/UIUtilWidgets.h"
 #include "Widgets/Textbox.h"
 #include "Widgets/TileSprite.h"
@@ -48,6 +52,14 @@ constexpr uint8_t kDetailOpacity = 140;
 constexpr uint8_t kLoadingOpacity = 180;
 constexpr int kTextQuit = 1018;
 constexpr float kFadeSeconds = 0.2f;
+constexpr int kTextNewVersion = 1009;
+constexpr int kTextAudioGuide = 1013;
+constexpr int kNoticeZ = 96;
+constexpr int kNoticeTag = 1009;
+constexpr float kNoticeSeconds = 15.0f;
+constexpr int kGuideDialogZ = 999;
+constexpr uint32_t kAudioGuideAsked = 0x200;
+constexpr int kWebRole = 1;
 // The window's number of the right mouse button.
 constexpr int kRightButton = 1;
 
@@ -82,6 +94,7 @@ bool StageSongSelect::init() {
     installChartScriptImages();
     lendEditBox();
     buildLayers();
+    addVersionNotice();
     buildPanes();
 
     bool rescan = false;
@@ -119,6 +132,8 @@ void StageSongSelect::lendEditBox() {
 void StageSongSelect::buildLayers() {
     const Size size = _visibleSize;
     auto* background = LayerGradient::create(Color4B(9, 14, 19, 255), Color4B(12, 20, 28, 255), Vec2(0, -1));
+    // The engine's gradient multiplies its two colours by the layer's own.
+    background->setColor(Color3B::WHITE);
     background->setContentSize(size);
     addChild(background, kBackgroundZ);
 
@@ -173,6 +188,54 @@ void StageSongSelect::buildLayers() {
     addChild(_loading, kLoadingZ);
 }
 
+void StageSongSelect::addVersionNotice() {
+    bool changed = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        GlobalConfigBase* config = GlobalConfigBase::getInstance();
+        changed = static_cast<uint32_t>(config->lastVersion) != GlobalConfigBase::kHexVersion;
+        if (changed) config->lastVersion = static_cast<int>(GlobalConfigBase::kHexVersion);
+    }
+    if (!changed) return;
+    _configChanged = true;
+    const float font = HubArt::metric("NormalFont_H", 24);
+    const float height = HubArt::metric("Song_TopH", 64);
+    ui::Widget* notice = HubArt::panel("ui-bg.png", "UI_Bg_Rect", Size(30 * font, height));
+    notice->setAnchorPoint(Vec2(0.5f, 0));
+    notice->setPosition(Vec2(_visibleSize.width / 2, 0));
+    notice->setTouchEnabled(true);
+    notice->addTouchEventListener([this, notice](Ref*, ui::Widget::TouchEventType type) {
+        if (type != ui::Widget::TouchEventType::BEGAN || _pages.page() != HubEvent::kList) return;
+        const std::string base = ServerConfig::getInstance()->getServerUrl(kWebRole);
+        Application::getInstance()->openURL(base + "wiki/126?lang=en");
+        notice->setVisible(false);
+    });
+    SharpText* label = HubArt::text(I18nManager::lookup(kTextNewVersion), font, HubArt::kChosen);
+    label->setPosition(Vec2(15 * font, height / 2));
+    notice->addChild(label);
+    notice->runAction(Sequence::create(DelayTime::create(kNoticeSeconds), MoveBy::create(0.2f, Vec2(0, -height)),
+                                       RemoveSelf::create(), nullptr));
+    addChild(notice, kNoticeZ, kNoticeTag);
+}
+
+void StageSongSelect::askAudioGuide() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        GlobalConfigBase* config = GlobalConfigBase::getInstance();
+        if (config->introMask & kAudioGuideAsked) return;
+        config->introMask |= kAudioGuideAsked;
+    }
+    _configChanged = true;
+    RichDialog* dialog = makeDialog(kDialogAudioGuide);
+    dialog->addTitle("Audio guide", 1.2f * HubArt::metric("NormalFont_H", 24));
+    dialog->addText(I18nManager::lookup(kTextAudioGuide), -1);
+    dialog->addButton("Yes", 0, -1);
+    dialog->addButton("No", 1, -1);
+    dialog->setAnchorPoint(Vec2(0.5f, 0));
+    dialog->setPosition(Vec2(_visibleSize.width / 2, 0));
+    addChild(dialog, kGuideDialogZ);
+}
+
 void StageSongSelect::buildPanes() {
     auto add = [this](SongSubBase* pane, int z, bool initNow) {
         pane->_zOrder = z;
@@ -193,6 +256,7 @@ void StageSongSelect::buildPanes() {
 
 void StageSongSelect::startRunning() {
     _list->init(this);
+    askAudioGuide();
     Notification* centre = Notification::getInstance();
     centre->addObserver(this, kNotifyHub, [this](int code, void* data) { return onHubEvent(code, data); });
     centre->addObserver(this, kNotifyFileDialog,
@@ -210,6 +274,7 @@ void StageSongSelect::startRunning() {
     });
     centre->addObserver(this, kNotifyLibraryChanged, [this](int, void*) {
         showWaiting(false);
+        forgetDroppedSelection();
         refreshList(false, 0);
         return false;
     });
@@ -224,6 +289,21 @@ void StageSongSelect::startRunning() {
     else
         scheduleOnce([this](float) { showFirstList(); }, 0.01f, "firstList");
     setKeyboardEnabled(true);
+}
+
+void StageSongSelect::forgetDroppedSelection() {
+    if (!_selection.set) return;
+    bool kept = false;
+    {
+        ChartManager library;
+        // Pointers are only compared: the old set may be gone.
+        ChartSet* found = library->findSet(_selectedPath);
+        kept = found && found == _selection.set && (!_selection.chart || found->contains(_selection.chart));
+    }
+    if (kept) return;
+    Logger::getInstance()->log("Hub", "the selected song left the library");
+    _selection.clear();
+    post(HubEvent::kCloseDetail);
 }
 
 void StageSongSelect::showFirstList() {
@@ -266,6 +346,7 @@ void StageSongSelect::post(int32_t code, void* data) {
 
 bool StageSongSelect::onHubEvent(int code, void* data) {
     HubEventEffect effect = _pages.onEvent(code);
+    if (code == HubEvent::kOpenDetail && _selection.set) _selectedPath = _selection.set->getPath();
     if (effect.showDetail) setDetailHidden(false);
     if (effect.closeDetail) setDetailHidden(true);
     if (effect.dimOn) setDimmed(true);

@@ -27,6 +27,7 @@ public:
     // Dialog tags of the hub.
     enum DialogTag : int {
         kDialogDoublePart = 101,
+        kDialogAudioGuide = 103,
         kDialogQuit = 102,
         kDialogNewSong = 104,
         kDialogReplay = 105,
@@ -91,12 +92,19 @@ private:
     bool onHubEvent(int code, void* data);
     void onDimTouched();
     void showFirstList();
+    // After a library change: a selected song the library no longer holds is
+    // forgotten and its detail page closed.
+    void forgetDroppedSelection();
     void closeLoading();
     void onMusicConverted(const std::string& ogg);
     void createFromMode(RichDialog* dialog, int buttonIndex);
     RichDialog* makeDialog(int tag);
     void onBusy(bool busy);
     void takeBackPlayItems();
+    // The notice of a new program version, once per version.
+    void addVersionNotice();
+    // The first-run question whether to open the audio offset guide.
+    void askAudioGuide();
     void lendEditBox();
 
     SongSelection _selection;
@@ -108,6 +116,8 @@ private:
     SubMainList* _list = nullptr;
     SubTopbar* _topbar = nullptr;
     std::string _pendingMusic;
+    // The folder of the song the detail page shows.
+    std::string _selectedPath;
     bool _doublePartAsked = false;
     bool _playScheduled = false;
     cocos2d::extension::EditBox* _ownEditBox = nullptr;

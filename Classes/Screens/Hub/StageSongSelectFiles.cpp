@@ -48,13 +48,16 @@ constexpr int kTextNoMusic = 2014;
 constexpr int kTextNoPackage = 2027;
 constexpr int kTextChartsImported = 1044;
 constexpr int kTextChartsFailed = 1045;
+// The dialogs' panel rises over this share of the screen; their buttons start
+// at 0.4 of its height, the titles above them.
+constexpr float kDialogHeightShare = 0.75f;
 constexpr uint32_t kNewChartMasks[3] = {NewChart::kKey, NewChart::kPad, NewChart::kCatch};
 constexpr const char* kNewChartModes[3] = {"Key", "Pad", "Catch"};
 
 }  // namespace
 
 RichDialog* StageSongSelect::makeDialog(int tag) {
-    RichDialog* dialog = RichDialog::createWithSize(Size(_visibleSize.width * 0.5f, 0));
+    RichDialog* dialog = RichDialog::createWithSize(Size(0, _visibleSize.height * kDialogHeightShare));
     dialog->setTag(tag);
     dialog->_onResult = [this](RichDialog* d, int button) { onDialogClosed(d, button); };
     return dialog;
@@ -262,6 +265,11 @@ void StageSongSelect::openEditor(void* editOptions) {
 void StageSongSelect::onDialogClosed(Node* dialog, int buttonIndex) {
     const int tag = dialog ? dialog->getTag() : 0;
     switch (tag) {
+        case kDialogAudioGuide:
+            // The prompt was never the open dialog.
+            if (buttonIndex == 0)
+                if (MainStage* main = MainStage::getInstance()) main->switchTo(kStageAudioGuide, 0);
+            return;
         case kDialogQuit:
             if (buttonIndex == 0) {
                 quitGame();

@@ -10,11 +10,11 @@
 #include "GlobalConfigBase.h"
 #include "HubArt.h"
 #include "HubPage.h"
-#include "Images/AsyncCoverImage.h"
 #include "LocalScoreManager.h"
 #include "ModChoice.h"
 #include "PlayInfo.h"
 #include "SampleManager.h"
+#include "SongCoverImage.h"
 #include "StageSongSelect.h"
 #include "Text/FieldText.h"
 #include "Text/SharpText.h"
@@ -100,7 +100,7 @@ void SubDetail::buildCoverRow(float W, float H) {
     const float p = HubArt::metric("Song_TopP", 6);
     const float c = coverHeight();
     const float u = c / 10;
-    AsyncCoverImage* cover = AsyncCoverImage::create();
+    SongCoverImage* cover = SongCoverImage::create();
     cover->_defaultImage = "song-default-bg.jpg";
     cover->_fitSize = Size(1.5f * c, c);
     cover->setRoundStyle(AsyncImage::kRoundRect, 10);
@@ -372,7 +372,7 @@ void SubDetail::refresh() {
     if (!_root || !selection.set || !selection.chart || !selection.info) return;
     ChartSet* set = selection.set;
     VtChart* chart = selection.chart;
-    static_cast<AsyncCoverImage*>(control(kCover))->load(ParserUtil::getCoverPath(set));
+    static_cast<SongCoverImage*>(control(kCover))->load(ParserUtil::getCoverPath(set));
     static_cast<FieldText*>(control(kTitle))->setText(set->getMeta(1));
     setText(kArtist, set->getMeta(3));
     setText(kCreator, chart->record.creator().empty() ? "Unknown" : chart->record.creator());

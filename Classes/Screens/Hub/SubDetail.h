@@ -13,7 +13,6 @@ namespace ui {
 class Widget;
 }
 }  // namespace cocos2d
-class AsyncCoverImage;
 class SharpText;
 struct LocalScore;
 class VtChart;

@@ -8,12 +8,12 @@
 #include "HubArt.h"
 #include "HubPage.h"
 #include "I18nManager.h"
-#include "Images/AsyncCoverImage.h"
 #include "Layout/LayoutMetrics.h"
 #include "Logger.h"
 #include "ParserUtil.h"
 #include "PreviewManager.h"
 #include "SampleManager.h"
+#include "SongCoverImage.h"
 #include "SongRollList.h"
 #include "StageSongSelect.h"
 #include "Dialogs/RichDialog.h"
@@ -120,7 +120,7 @@ ui::Widget* SubMainList::createRow() {
         highlight->setVisible(false);
         card->addChild(highlight, 1, kHighlight);
 
-        AsyncCoverImage* cover = AsyncCoverImage::create();
+        SongCoverImage* cover = SongCoverImage::create();
         cover->_defaultImage = "song-default-bg.jpg";
         cover->_fitSize = Size(_itemWidth * 0.9f, _itemWidth * 0.9f);
         cover->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -159,7 +159,7 @@ ui::Widget* SubMainList::fillRow(int row, ui::Widget* reuse) {
 }
 
 void SubMainList::fillCard(ui::Widget* card, int k) {
-    auto* cover = static_cast<AsyncCoverImage*>(card->getChildByTag(kCover));
+    auto* cover = static_cast<SongCoverImage*>(card->getChildByTag(kCover));
     auto* title = static_cast<FieldText*>(card->getChildByTag(kTitle));
     Node* label = card->getChildByTag(kNewLabel);
     showHover(card, k == _cursor);
@@ -216,10 +216,11 @@ void SubMainList::onCellTap(int row, ui::Widget* rowWidget, Vec2& point) {
     auto* card = static_cast<ui::Widget*>(rowWidget->getChildByTag(column * kCardTagStep));
     if (!card || !card->isVisible()) return;
     moveCursor(row * _cellsPerRow + column);
-    pickCard(card, row);
+    pickCard(card, row * _cellsPerRow + column);
 }
 
-void SubMainList::pickCard(ui::Widget* card, int row) {
+void SubMainList::pickCard(ui::Widget* card, int flatIndex) {
+    const int row = flatIndex / _cellsPerRow;
     SampleManager::getInstance()->playEffect(kSoundClick);
     if (card->getActionTag() == 1) {
         StageSongSelect::post(HubEvent::kOpenShortcut);
@@ -229,11 +230,14 @@ void SubMainList::pickCard(ui::Widget* card, int row) {
         StageSongSelect::post(HubEvent::kOpenShortcutSecond);
         return;
     }
-    auto* set = static_cast<ChartSet*>(card->getUserData());
-    if (!set) return;
+    ChartSet* set = nullptr;
     bool hasCharts = false;
     {
+        // The song at the card's place now: a rescan may have dropped the
+        // one the card was filled with before the list heard of it.
         ChartManager library;
+        set = library->getListItem(static_cast<size_t>(flatIndex - _headCount));
+        if (!set) return;
         set->scan(false);
         hasCharts = set->count() != 0 && set->getChartCount() != 0;
         if (hasCharts) {
@@ -261,7 +265,7 @@ void SubMainList::pickCard(ui::Widget* card, int row) {
 
 void SubMainList::openNoChartDialog(ChartSet* set) {
     const int found = ParserUtil::scanFolder(set->getPath());
-    auto* dialog = RichDialog::createWithSize(Size(_owner->getContentSize().width * 0.5f, 0));
+    auto* dialog = RichDialog::createWithSize(Size(0, _owner->getContentSize().height * 0.75f));
     const bool hasChartFile = (found & ParserUtil::kHasChart) != 0 && found != 1;
     dialog->setTag(hasChartFile ? kDialogRescan : kDialogNoChart);
     dialog->addTitle(I18nManager::lookup(hasChartFile ? kTextRescanTitle : kTextNoChartTitle), -1);
@@ -343,7 +347,7 @@ void SubMainList::onKey(EventKeyboard::KeyCode key) {
         case EventKeyboard::KeyCode::KEY_KP_ENTER:
             if (_cursor < 0) return;
             _list->reveal(_cursor / _cellsPerRow, _rowCount);
-            if (ui::Widget* card = cardAt(_cursor)) pickCard(card, _cursor / _cellsPerRow);
+            if (ui::Widget* card = cardAt(_cursor)) pickCard(card, _cursor);
             return;
         default: return;
     }

@@ -48,7 +48,7 @@ public:
 private:
     cocos2d::ui::Widget* createRow();
     void fillCard(cocos2d::ui::Widget* card, int flatIndex);
-    void pickCard(cocos2d::ui::Widget* card, int row);
+    void pickCard(cocos2d::ui::Widget* card, int flatIndex);
     void openNoChartDialog(ChartSet* set);
     void moveCursor(int to);
     void showHover(cocos2d::ui::Widget* card, bool on);

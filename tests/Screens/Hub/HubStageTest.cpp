@@ -1,4 +1,6 @@
 // The hub stage driven through its keys, events and panes without a window.
+#include <fstream>
+
 #include "ChartSet.h"
 #include "HubStageFixture.h"
 #include "HubTestSupport.h"
@@ -241,6 +243,42 @@ TEST_F(HubStage, TheWheelAndTheCursorScrollALongList) {
     RollList::Row* row = static_cast<RollList::Row*>(list->cardAt(41)->getParent());
     EXPECT_GE(row->getPositionY() - row->getContentSize().height, -0.5f);
     EXPECT_LE(row->getPositionY(), roll->getContentSize().height + 0.5f);
+}
+
+TEST_F(HubStage, ASongTheLibraryDropsWhileShownIsForgottenAndItsDetailClosed) {
+    openThreeSongs();
+    cursorTo(3);
+    press(Key::KEY_ENTER);
+    ASSERT_EQ(hub->page(), HubEvent::kOpenDetail);
+    ChartSet* beta = hub->selection().set;
+    {
+        ChartManager library;
+        ASSERT_TRUE(library->removeSet(beta));
+    }
+    frame();
+    EXPECT_EQ(hub->selection().set, nullptr);
+    EXPECT_EQ(hub->selection().chart, nullptr);
+    EXPECT_EQ(hub->page(), HubEvent::kList);
+    EXPECT_EQ(hub->listPane()->rowCount(),
+              (2 + 2 + hub->listPane()->cellsPerRow() - 1) / hub->listPane()->cellsPerRow());
+}
+
+TEST_F(HubStage, TheFirstVisitAsksAboutTheAudioGuideAndNotesTheNewVersionOnce) {
+    // The game was last run as an older version.
+    std::ofstream(folder + "config.json") << "{\"last_version\": " << (GlobalConfigBase::kHexVersion - 1) << "}";
+    openThreeSongs();
+    EXPECT_NE(hub->getChildByTag(StageSongSelect::kDialogAudioGuide), nullptr);
+    EXPECT_NE(hub->getChildByTag(1009), nullptr);
+    EXPECT_TRUE(GlobalConfigBase::getInstance()->introMask & 0x200);
+    EXPECT_EQ(static_cast<uint32_t>(GlobalConfigBase::getInstance()->lastVersion), GlobalConfigBase::kHexVersion);
+
+    // The next visit, even after "No", asks nothing.
+    main->switchTo(kStageStart);
+    frame();
+    auto* again = dynamic_cast<StageSongSelect*>(main->getCurrentStage());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getChildByTag(StageSongSelect::kDialogAudioGuide), nullptr);
+    EXPECT_EQ(again->getChildByTag(1009), nullptr);
 }
 
 TEST(DetailRuler, JudgeSnapsToFivePlacesAndSpeedTruncatesTowardZero) {

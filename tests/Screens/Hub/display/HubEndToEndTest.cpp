@@ -103,6 +103,15 @@ protected:
                       std::to_string(button));
     }
 
+    // Clicks until the log shows the line: a panel may still be sliding in.
+    void clickUntil(int x, int y, const std::string& line) {
+        for (int i = 0; i < 10 && !logShows(line, 0.05); ++i) {
+            click(x, y);
+            if (logShows(line, 1.5)) break;
+        }
+        EXPECT_TRUE(logShows(line, 0.05)) << game->log();
+    }
+
     // Saves the frame under the name through the game's own screenshot key.
     void shot(const std::string& name) {
         const std::string folder = game->home() + "screenshot";
@@ -140,11 +149,15 @@ TEST_F(HubEndToEnd, BrowseSearchOpenAChartPlayItAndImportADroppedPack) {
     ASSERT_TRUE(logShows("Current device:")) << game->log();
     window = game->window();
     ASSERT_FALSE(window.empty());
-    pause(1.5);
-    click(760, 528);  // "Play offline"
+    // "Play offline", once the button bar has slid in.
+    for (int i = 0; i < 40 && !logShows("button 1", 0.5); ++i) click(760, 528);
     const std::string all = "list of " + std::to_string(kSongs) + " songs";
     ASSERT_TRUE(logShows(all, 30)) << game->log();
     pause(1.0);
+    shot("first-visit");
+    // The first visit asks about the audio guide: "No".
+    click(640, 517);
+    pause(0.5);
     shot("list");
 
     // The wheel moves the list.
@@ -173,16 +186,14 @@ TEST_F(HubEndToEnd, BrowseSearchOpenAChartPlayItAndImportADroppedPack) {
     key("v");
     pause(0.6);
     shot("charts");
-    click(1100, 118);
-    EXPECT_TRUE(logShows("mode 1")) << game->log();
+    clickUntil(1100, 118, "mode 1");
     key("Return");
     pause(0.4);
 
     // The mod panel: Auto on.
     key("m");
     pause(0.6);
-    click(1000, 121);
-    EXPECT_TRUE(logShows("mods 1")) << game->log();
+    clickUntil(1000, 121, "mods 1");
     shot("mods");
     key("Escape");
     pause(0.4);
