@@ -114,9 +114,8 @@ StagePlay::~StagePlay() {
 
 void StagePlay::releaseTrack() {
     if (_trackId < 0) return;
-    AudioEngine* engine = AudioEngine::getInstance();
-    engine->releaseTrack(_trackId);
-    engine->resumeAutoUpdate();
+    _engine->releaseTrack(_trackId);
+    _engine->resumeAutoUpdate();
     _trackId = -1;
     _track = nullptr;
 }
@@ -173,6 +172,7 @@ bool StagePlay::setUpPlay() {
     }
     AudioEngine* engine = AudioEngine::getInstance();
     if (!engine) return false;
+    _engine = engine;
     _trackId = engine->createTrack();
     if (_trackId < 0) {
         log->error("Play", "No track detected!");
@@ -228,9 +228,8 @@ bool StagePlay::loadMusic() {
         Logger::getInstance()->info("Play", "No music file, the chart plays without music");
         return false;
     }
-    AudioEngine* engine = AudioEngine::getInstance();
-    const int id = engine->loadFile(path, true);
-    AudioSound* sound = id < 0 ? nullptr : engine->getSound(id);
+    const int id = _engine->loadFile(path, true);
+    AudioSound* sound = id < 0 ? nullptr : _engine->getSound(id);
     if (!sound) {
         Logger::getInstance()->error("Play", "The music file cannot be read: %s", path.c_str());
         return false;
@@ -301,7 +300,7 @@ void StagePlay::syncStep(double ms) {
         _countdown -= ms;
         if (_state == PlayState::Resuming) _hud->showCountdown(static_cast<float>(1 - _countdown / kResumeCountdown));
     }
-    AudioEngine::getInstance()->update();
+    _engine->update();
     const double previousJudge = _judgeTime;
     _clock->update(_state, ms);
     _syncTime = _clock->getTime();
@@ -378,6 +377,8 @@ void StagePlay::startPlay() {
     }
     _track->seek(false, -kLeadIn);
     _syncTime = _chartTime = _judgeTime = _displayTime = -kLeadIn;
+    // The views read the layer's times before the next frame's step: they see the new start at once.
+    _layer->setTimes(_syncTime, _chartTime, _judgeTime, _displayTime, 0);
     _hud->showSkip(firstNoteTime() > kSkipShown ? (firstNoteTime() + kLeadIn) / 1000.0 : -1);
     _track->play();
     _state = PlayState::Running;

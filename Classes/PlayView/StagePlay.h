@@ -8,6 +8,7 @@
 #include "PlayModeLayerBase.h"
 #include "Stage.h"
 
+class AudioEngine;
 class AudioTrack;
 class PausePanel;
 class PlayInfo;
@@ -114,6 +115,7 @@ private:
     cocos2d::Node* _introMask = nullptr;
     StageHud* _hud = nullptr;
     PausePanel* _pausePanel = nullptr;
+    AudioEngine* _engine = nullptr;
     int _trackId = -1;
     AudioTrack* _track = nullptr;
     std::unique_ptr<TrackPosition> _trackPosition;

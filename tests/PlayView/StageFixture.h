@@ -44,11 +44,13 @@ struct StageFixture : HeadlessDirector {
         config->userOffset = config->graphicOffset = 0;
         config->dynamicOffset = false;
     }
+    // The stages go with the director (whose scheduler may still hold them)
+    // before the sound engine they release their tracks to.
     void TearDown() override {
         for (StagePlay* stage : stages) stage->release();
         stages.clear();
-        AudioEngine::destroyInstance();
         HeadlessDirector::TearDown();
+        AudioEngine::destroyInstance();
     }
 
     // A play stage started from the hand-over list; null when it refused the play.
