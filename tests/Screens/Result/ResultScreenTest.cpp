@@ -3,12 +3,16 @@
 // the play stage does at the end of a play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "ApiReplies.h"
 #include "ApiRequest.h"
+#include "AudioEngine.h"
+#include "AudioSound.h"
 #include "Dialogs/RichDialog.h"
 #include "GlobalCache.h"
 #include "GlobalConfigBase.h"
@@ -18,8 +22,11 @@
 #include "LocalScoreManager.h"
 #include "MD5.h"
 #include "MainStage.h"
+#include "ManualDevice.h"
 #include "PackingUtil.h"
 #include "ResultFixtures.h"
+#include "SampleCache.h"
+#include "SampleManager.h"
 #include "StageIds.h"
 #include "StageScoreResult.h"
 #include "TestEnvironment.h"
@@ -51,6 +58,10 @@ protected:
         setenv("VIRETA_HOME", folder.c_str(), 1);
         ASSERT_EQ(PackingUtil::getInstance()->load(VIRETA_PACKAGE, true), 0);
         I18nManager::getInstance();
+        auto manual = std::make_unique<sound::ManualDevice>();
+        device = manual.get();
+        AudioEngine::setOutputDevice(std::move(manual));
+        AudioEngine::getInstance();
         chart.record.set_hash(MD5(name).hexdigest());
         chart.record.set_version("Hard");
         chart.title = "Sun";
@@ -78,6 +89,9 @@ protected:
         StageResultBase::servicesSource() = [] { return StageResultBase::liveServices(); };
         GlobalCache::getInstance()->clearPlayItems();
         LocalScoreManager::destroyInstance();
+        SampleManager::destroyInstance();
+        SampleCache::destroyInstance();
+        AudioEngine::destroyInstance();
         I18nManager::destroyInstance();
         LayoutMetrics::destroyInstance();
         GlobalConfigBase::destroyInstance();
@@ -124,6 +138,7 @@ protected:
     std::string folder;
     std::string replayFolder;
     PlainChart chart;
+    sound::ManualDevice* device = nullptr;
     MainStage* main = nullptr;
     bool online = false;
     int submissions = 0;
@@ -220,6 +235,33 @@ TEST_F(ResultScreenTest, AutoPlayHasNoExportWatchOrSubmissionButEStillSavesItsRe
     for (const auto& entry : std::filesystem::directory_iterator(replayFolder))
         files += entry.path().extension() == ".vr";
     EXPECT_EQ(files, 1);
+}
+
+TEST_F(ResultScreenTest, ResultMusicPlaysForTheGoodGradesOnly) {
+    struct Case {
+        std::initializer_list<int> codes;
+        bool music;
+    };
+    // All BEST is grade 1; one BEST and one GOOD of two notes stays under 80 %.
+    for (const Case& c : {Case{{0, 0, 0, 0}, true}, Case{{0, 4}, false}}) {
+        StageScoreResult* screen = open(newPlay(), makeScore(c.codes), nullptr);
+        ASSERT_NE(screen, nullptr);
+        const int grade = screen->session().score()->getGrade();
+        if (!c.music) {
+            EXPECT_EQ(screen->resultMusic(), -1) << "grade " << grade;
+        } else {
+            AudioSound* music = AudioEngine::getInstance()->getSound(screen->resultMusic());
+            ASSERT_NE(music, nullptr) << "grade " << grade;
+            ASSERT_NE(music->getChannel(), nullptr);
+            EXPECT_TRUE(music->getChannel()->isPlaying());
+            float loudest = 0;
+            for (float sample : device->render(AudioEngine::mixerRate / 2))
+                loudest = std::max(loudest, std::fabs(sample));
+            EXPECT_GT(loudest, 0.01f) << "the music is heard";
+        }
+        main->switchTo(kStageSongSelect);
+        frame();
+    }
 }
 
 TEST_F(ResultScreenTest, PlayWithoutRecordHasNoWatchButton) {
