@@ -181,3 +181,39 @@ TEST_F(ModeView, ThePadApproachFollowsTheChartSpeed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModeView, ARollCountsItsStrikesAndABalloonCountsDownInItsCircle) {
+    CodeChart chart(1);
+    chart.drum(5, 1000, 1600);
+    chart.drum(7, 2500, 3500, 5);
+    DrivenLayer<TaikoModeLayer> play(chart, kModeTaiko);
+    TaikoView* view = keep(TaikoView::create(&play.layer, cocos2d::Size(W, H)));
+    play.playTo(990, view);
+    EXPECT_FALSE(view->isCounterShown());
+    // Auto play drums the roll: the counter follows its strikes.
+    play.playTo(1300, view);
+    ASSERT_TRUE(view->isCounterShown());
+    EXPECT_EQ(view->counterValue(), play.layer.positions()[0]->note->hitsTaken);
+    EXPECT_GT(view->counterValue(), 2);
+    EXPECT_FALSE(view->balloonCircle()->isVisible());
+    // It stays half a second after the roll's end, then goes.
+    play.playTo(2050, view);
+    EXPECT_TRUE(view->isCounterShown());
+    play.playTo(2120, view);
+    EXPECT_FALSE(view->isCounterShown());
+    // The balloon shows the strikes left in its circle until it pops.
+    const HitObjectTaiko* balloon = play.layer.positions()[1]->note;
+    for (int i = 0; i < 400 && balloon->hitsTaken < 2; ++i) play.playTo(play.now + 16, view);
+    ASSERT_EQ(balloon->hitsTaken, 2);
+    EXPECT_TRUE(view->isCounterShown());
+    EXPECT_TRUE(view->balloonCircle()->isVisible());
+    EXPECT_EQ(view->counterValue(), 3);
+    for (int i = 0; i < 400 && balloon->hitsTaken < balloon->hits; ++i) play.playTo(play.now + 16, view);
+    play.playTo(play.now + 16, view);
+    EXPECT_FALSE(view->isCounterShown());
+    EXPECT_FALSE(view->balloonCircle()->isVisible());
+}
+
+}  // namespace

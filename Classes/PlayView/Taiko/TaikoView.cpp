@@ -8,6 +8,7 @@
 #include "Script/UISSheets.h"
 #include "TaikoLane.h"
 #include "TaikoModeLayer.h"
+#include "Widgets/NumberSprite.h"
 
 using cocos2d::Color3B;
 using cocos2d::Sprite;
@@ -17,7 +18,9 @@ namespace {
 
 constexpr float kNoteRatio = 0.42f;  // note height / lane height
 constexpr float kBigRatio = 0.67f;
-constexpr float kBeatRatio = 1.4f;  // beat space / lane height
+constexpr float kBeatRatio = 1.4f;   // beat space / lane height
+constexpr double kRollLinger = 500;  // ms a roll's counter stays after its end
+constexpr double kPulse = 200;       // ms a balloon circle takes to settle after a strike
 const Color3B kRollStruck(255, 100, 100);
 const char* const kDrumParts[] = {"taiko-trackdrum-leftouter.png", "taiko-trackdrum-leftinner.png",
                                   "taiko-trackdrum-rightinner.png", "taiko-trackdrum-rightouter.png"};
@@ -80,6 +83,7 @@ bool TaikoView::init(TaikoModeLayer* layer, const cocos2d::Size& visible) {
     _judgeX = 1.25f * _height + 0.62f * _height;
     _beatSpace = kBeatRatio * _height * layer->speedScale();
     uissheets::loadSheet("play-taiko");
+    uissheets::loadSheet("font-number");
     auto* frames = cocos2d::SpriteFrameCache::getInstance();
     for (int type = 0; type < kTypes; ++type) _headFrames[type] = frames->getSpriteFrameByName(headFrame(type));
     _rollEnd = frames->getSpriteFrameByName("taiko-renda-end.png");
@@ -118,7 +122,56 @@ void TaikoView::buildLane() {
     _splash = addSprite(this, "taiko-judge-great.png", 7, Vec2(0.5f, 0));
     _splash->setPosition(_judgeX, _laneY + _height);
     _splash->setVisible(false);
+    // The counter stands above the lane right of the circle, clear of the splash.
+    const Vec2 counterAt(_judgeX + 1.5f * _height, _laneY + 1.45f * _height);
+    _circle = addSprite(this, "taiko-balloon-circle.png", 7, Vec2(0.5f, 0.5f));
+    _circle->setPosition(counterAt);
+    _circle->setVisible(false);
+    _counter = NumberSprite::create();
+    _counter->init("font-number", 0.4f * _height);
+    _counter->setFormat("%d", kNumberInteger);
+    _counter->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _counter->setPosition(counterAt);
+    _counter->setVisible(false);
+    addChild(_counter, 8);
     for (size_t i = 0; i < 48; ++i) note(i).head->setVisible(false);
+}
+
+bool TaikoView::isCounterShown() const { return _counter->isVisible(); }
+
+void TaikoView::drawCounter() {
+    // The running roll or balloon: struck at least once, not yet over.
+    const TaikoNotePosition* running = nullptr;
+    for (size_t i = _first; i < _layer->positions().size(); ++i) {
+        const TaikoNotePosition& record = *_layer->positions()[i];
+        if (record.start > _now) break;
+        const int type = record.taikoType;
+        if (!isRoll(type) && !isBalloon(type)) continue;
+        const HitObjectTaiko* note = record.note;
+        const double until = note->end.time + (isRoll(type) ? kRollLinger : 0);
+        const bool popped = isBalloon(type) && note->hitsTaken >= note->hits;
+        if (note->hitsTaken > 0 && _now <= until && !popped) running = &record;
+    }
+    const bool balloon = running && isBalloon(running->taikoType);
+    _counter->setVisible(running != nullptr);
+    _circle->setVisible(balloon);
+    if (!running) {
+        _counterValue = -1;
+        return;
+    }
+    const HitObjectTaiko* note = running->note;
+    const int value = balloon ? note->hits - note->hitsTaken : note->hitsTaken;
+    if (value != _counterValue) {
+        _counterValue = value;
+        _counter->setNumber(value, 0);
+        _pulseTime = _now;
+    }
+    if (balloon) {
+        // Turning a third of a turn a second; swells on each strike.
+        const double age = std::clamp((_now - _pulseTime) / kPulse, 0.0, 1.0);
+        _circle->setScaledHeight(static_cast<float>(_height * 0.9 * (1.35 - 0.35 * age)));
+        _circle->setRotation(static_cast<float>(std::fmod(_now * 0.12, 360.0)));
+    }
 }
 
 Vec2 TaikoView::judgePoint() const { return Vec2(_judgeX, _laneY + _height / 2); }
@@ -161,6 +214,7 @@ void TaikoView::update(float) {
     drawNotes();
     drawBarLines();
     drawEffects();
+    drawCounter();
 }
 
 bool TaikoView::placeNote(Note& drawn, const TaikoNotePosition& record, size_t index) {
@@ -212,10 +266,10 @@ bool TaikoView::placeNote(Note& drawn, const TaikoNotePosition& record, size_t i
         drawn.tail->setPosition(tailLocal, 0);
         drawn.tail->setColor(tint);
     } else {
-        drawn.tail->setPosition(at.x + height * 0.3f, 0);
+        drawn.tail->setPosition(at.x + height * 0.2f, 0);
         drawn.tail->setColor(Color3B::WHITE);
     }
-    drawn.tail->setScaledHeight(height);
+    drawn.tail->setScaledHeight(isBalloon(type) ? kBigRatio * _height * 1.2f : height);
     return true;
 }
 

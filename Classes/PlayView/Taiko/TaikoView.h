@@ -3,6 +3,7 @@
 
 #include "cocos2d.h"
 
+class NumberSprite;
 class TaikoModeLayer;
 struct TaikoNotePosition;
 
@@ -10,8 +11,9 @@ struct TaikoNotePosition;
 // flashing on strikes, the lane with bar lines and the judge circle, don,
 // kat, big, roll and balloon notes scrolling each at its own speed, struck
 // notes flying off, and the judgement splash (the big splash for a big
-// note's second hit). Reads the layer's state in its own update; sprites
-// come from pools that only grow.
+// note's second hit), and the counter of a running roll (strikes so far) or
+// balloon (strikes left, in a turning circle). Reads the layer's state in its
+// own update; sprites come from pools that only grow.
 class TaikoView : public cocos2d::Node {
 public:
     static constexpr double kSplash = 360;  // ms a judgement splash stays
@@ -29,6 +31,10 @@ public:
     // What the tests look at.
     const cocos2d::Sprite* splash() const { return _splash; }
     const cocos2d::Sprite* drumFlash(int part) const { return _flashes[part]; }
+    // The roll or balloon counter: shown, and the number it shows.
+    bool isCounterShown() const;
+    int counterValue() const { return _counterValue; }
+    const cocos2d::Sprite* balloonCircle() const { return _circle; }
     // Heads shown this frame, in draw order, with their frame names.
     int shownNotes() const { return _shown; }
     const cocos2d::Sprite* noteHead(int slot) const { return _notes[slot].head; }
@@ -51,6 +57,7 @@ private:
     void drawNotes();
     void drawBarLines();
     void drawEffects();
+    void drawCounter();
     bool placeNote(Note& drawn, const TaikoNotePosition& record, size_t index);
 
     TaikoModeLayer* _layer = nullptr;
@@ -63,6 +70,10 @@ private:
     cocos2d::Node* _noteLayer = nullptr;
     cocos2d::Node* _barLayer = nullptr;
     cocos2d::Sprite* _splash = nullptr;
+    NumberSprite* _counter = nullptr;
+    cocos2d::Sprite* _circle = nullptr;
+    int _counterValue = -1;
+    double _pulseTime = -1e9;
     cocos2d::Sprite* _flashes[4] = {};
     // Frames looked up once: a frame change costs no lookup.
     cocos2d::SpriteFrame* _headFrames[kTypes] = {};

@@ -202,6 +202,15 @@ TEST_F(ModeField, TaikoNotesScrollToTheJudgeCircle) {
     EXPECT_GT(checked, 2);
     play.playTo(11500, view);
     draw(view, "taiko-roll");
+    EXPECT_TRUE(view->isCounterShown());
+    play.playTo(12800, view);
+    draw(view, "taiko-balloon");
+    EXPECT_TRUE(view->balloonCircle()->isVisible());
+    // The counter's digits stand inside the circle, light on its dark face.
+    const cocos2d::Vec2 circle = view->balloonCircle()->getPosition();
+    int lightPixels = 0;
+    for (int dx = -20; dx <= 20; ++dx) lightPixels += light(at(circle.x + dx, circle.y));
+    EXPECT_GT(lightPixels, 2);
 }
 
 }  // namespace
