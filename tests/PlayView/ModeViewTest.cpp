@@ -7,6 +7,8 @@
 #include "JudgeCodes.h"
 #include "PadModeLayer.h"
 #include "PadView.h"
+#include "Score.h"
+#include "Widgets/NumberSprite.h"
 #include "TaikoModeLayer.h"
 #include "TaikoView.h"
 
@@ -214,6 +216,53 @@ TEST_F(ModeView, ARollCountsItsStrikesAndABalloonCountsDownInItsCircle) {
     play.playTo(play.now + 16, view);
     EXPECT_FALSE(view->isCounterShown());
     EXPECT_FALSE(view->balloonCircle()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The combo the view's numbers head for, and whether the bar marked a judgement.
+int shownCombo(const ModeHud& hud) { return static_cast<int>(hud.hud()->getCombo()->getTarget()); }
+
+TEST_F(ModeView, EachFieldsNumbersFollowTheScoreAndARetryStartsThemAtZero) {
+    CodeChart fruits(1), cells(16, true), drums(1);
+    for (int i = 0; i < 20; ++i) {
+        fruits.fruit(64 + (i * 97) % 384, 1000 + i * 200);
+        cells.tap(i % 16, 1000 + i * 200);
+        drums.drum(1 + i % 2, 1000 + i * 200);
+    }
+    DrivenLayer<CatchModeLayer> catchPlay(fruits, kModeCatch);
+    DrivenLayer<PadModeLayer> padPlay(cells, kModePad);
+    DrivenLayer<TaikoModeLayer> taikoPlay(drums, kModeTaiko);
+    CatchView* catchView = keep(CatchView::create(&catchPlay.layer, cocos2d::Size(W, H)));
+    PadView* padView = keep(PadView::create(&padPlay.layer, cocos2d::Size(W, H)));
+    TaikoView* taikoView = keep(TaikoView::create(&taikoPlay.layer, cocos2d::Size(W, H)));
+    catchPlay.playTo(2500, catchView);
+    padPlay.playTo(2500, padView);
+    taikoPlay.playTo(2500, taikoView);
+    struct Field {
+        const char* name;
+        const ModeHud& hud;
+        Score& score;
+    } fields[] = {{"catch", catchView->hud(), catchPlay.layer.score()},
+                  {"pad", padView->hud(), padPlay.layer.score()},
+                  {"taiko", taikoView->hud(), taikoPlay.layer.score()}};
+    for (const Field& field : fields) {
+        EXPECT_GE(field.score.getCombo(), 7u) << field.name;
+        EXPECT_EQ(shownCombo(field.hud), static_cast<int>(field.score.getCombo())) << field.name;
+        EXPECT_TRUE(field.hud.barFilled()) << field.name;
+    }
+    catchPlay.layer.restart();
+    padPlay.layer.restart();
+    taikoPlay.layer.restart();
+    catchView->update(0);
+    padView->update(0);
+    taikoView->update(0);
+    for (const Field& field : fields) {
+        EXPECT_EQ(shownCombo(field.hud), 0) << field.name;
+        EXPECT_EQ(field.hud.hud()->getCombo()->getValue(), 0) << field.name << " at once, not rolling";
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "CatchModeLayer.h"
 #include "JudgeCodes.h"
+#include "PlayKit/HPBarPad.h"
+#include "Score.h"
 #include "Script/UISSheets.h"
 
 using cocos2d::Color3B;
@@ -63,6 +65,7 @@ bool CatchView::init(CatchModeLayer* layer, const cocos2d::Size& visible) {
     for (int kind = 0; kind < kKinds; ++kind)
         _frames[kind] = cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(names[kind]);
     buildField();
+    buildHud();
     scheduleUpdate();
     return true;
 }
@@ -88,6 +91,43 @@ void CatchView::buildField() {
     _flash->setVisible(false);
     // Enough for a dense screen; more are made only when a chart needs them.
     for (size_t i = 0; i < 32; ++i) note(i).body->setVisible(false);
+}
+
+void CatchView::buildHud() {
+    // Numbers over the upper field, the gauge and the music bar in the margins;
+    // no judgement picture: a catch shows itself in the catcher's flash.
+    const float s = _visible.height / 720;
+    const float field = _unit * static_cast<float>(CatchModeLayer::kFieldWidth);
+    HudLayout layout;
+    layout.centreX = _visible.width / 2;
+    layout.comboHeight = 64 * s;
+    layout.comboY = 0.78f * _visible.height;
+    layout.judgeY = 0.5f * _visible.height;
+    layout.judgeWidth = std::min(220 * s, 0.5f * field);
+    layout.scoreX = layout.centreX;
+    layout.scoreTop = _visible.height - 10 * s;
+    layout.gaugeHeight = 26 * s;
+    _hud.build(this, layout, {cocos2d::Size(_visible.height, 24 * s), Vec2(_left - 12 * s, 0), -90}, 10);
+    auto* gauge = _hud.hud()->getGauge();
+    gauge->setAnchorPoint(Vec2(1, 1));
+    gauge->setPosition(_visible.width - 16 * s, _visible.height - 16 * s);
+}
+
+void CatchView::feedHud(double now) {
+    Score& score = _layer->score();
+    if (_hud.startsAttempt(score)) {
+        _seenJudgements = 0;
+        if (!_hud.barFilled()) {
+            std::vector<int32_t> times;
+            for (const CatchObject& object : _layer->objects())
+                if (!CatchModeLayer::isBanana(object)) times.push_back(static_cast<int32_t>(object.start));
+            if (!times.empty()) _hud.fillBar(times, times.front(), times.back(), times.back());
+        }
+    }
+    const auto& judgements = _layer->judgements();
+    for (; _seenJudgements < judgements.size(); ++_seenJudgements)
+        _hud.judged(judgements[_seenJudgements].second, judgements[_seenJudgements].first, false);
+    _hud.refresh(score, now);
 }
 
 Vec2 CatchView::toScreen(double x, double y) const {
@@ -141,6 +181,7 @@ void CatchView::update(float) {
     const double advance = _lastTime < -1e8 ? 0 : std::max(0.0, now - _lastTime);
     if (now < _lastTime) _first = 0;  // a retry starts from the top again
     _lastTime = now;
+    feedHud(now);
     drawNotes(now);
     drawStreaks();
     drawCatcher(now, advance);

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "ModeHud.h"
 #include "cocos2d.h"
 
 class CatchModeLayer;
@@ -18,6 +19,8 @@ public:
 
     static CatchView* create(CatchModeLayer* layer, const cocos2d::Size& visible);
     void update(float dt) override;
+    // The numbers, gauge and music bar over the field.
+    const ModeHud& hud() const { return _hud; }
 
     // The screen point of a chart point (x 0..512, y 0..384 from the bottom).
     cocos2d::Vec2 toScreen(double x, double y) const;
@@ -44,6 +47,8 @@ private:
     void drawNotes(double now);
     void drawStreaks();
     void drawCatcher(double now, double advance);
+    void buildHud();
+    void feedHud(double now);
 
     CatchModeLayer* _layer = nullptr;
     cocos2d::Size _visible;
@@ -62,6 +67,8 @@ private:
     uint8_t _trailOpacity[kTrails] = {};
     bool _trailHyper[kTrails] = {};
     int _nextTrail = 0;
+    ModeHud _hud;
+    size_t _seenJudgements = 0;
     size_t _first = 0;  // objects before it are gone from the screen
     double _lastTime = -1e9;
     double _flashTime = -1e9;

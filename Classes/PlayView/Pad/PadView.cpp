@@ -5,6 +5,8 @@
 #include "JudgeBase.h"
 #include "JudgeCodes.h"
 #include "PadModeLayer.h"
+#include "PlayKit/HPBarPad.h"
+#include "Score.h"
 #include "Script/UISSheets.h"
 
 using cocos2d::Color3B;
@@ -44,6 +46,7 @@ bool PadView::init(PadModeLayer* layer, const cocos2d::Size& visible) {
     _cell = std::min(visible.width, visible.height) * 0.25f;
     _gridX = 0.5f * visible.width - 2 * _cell;
     uissheets::loadSheet("play-pad");
+    buildHud(visible);
     for (int i = 0; i < kCells; ++i) {
         Cell& cell = _cells[i];
         const Vec2 centre = cellCentre(i);
@@ -66,6 +69,36 @@ bool PadView::init(PadModeLayer* layer, const cocos2d::Size& visible) {
     return true;
 }
 
+void PadView::buildHud(const cocos2d::Size& visible) {
+    // Landscape: the numbers in the margins beside the grid, the music bar
+    // along its left edge. Otherwise above the grid.
+    const float s = std::min(visible.width, visible.height) / 720;
+    HudLayout layout;
+    layout.gaugeHeight = 26 * s;
+    if (visible.width > visible.height) {
+        layout.centreX = _gridX / 2;
+        layout.comboHeight = std::min(64 * s, 0.3f * _gridX);
+        layout.comboY = 0.55f * visible.height;
+        layout.judgeY = 0.3f * visible.height;
+        layout.judgeWidth = std::min(220 * s, 0.9f * _gridX);
+        layout.scoreX = visible.width - _gridX / 2;
+        layout.scoreTop = visible.height - 70 * s;
+    } else {
+        const float band = visible.height - 4 * _cell;
+        layout.centreX = visible.width / 2;
+        layout.comboHeight = std::min(64 * s, 0.3f * band);
+        layout.comboY = 4 * _cell + 0.45f * band;
+        layout.judgeY = 4 * _cell + 0.05f * band;
+        layout.judgeWidth = 220 * s;
+        layout.scoreX = visible.width / 2;
+        layout.scoreTop = visible.height - 10 * s;
+    }
+    _hud.build(this, layout, {cocos2d::Size(visible.height, 24 * s), Vec2(_gridX - 12 * s, 0), -90}, 10);
+    auto* gauge = _hud.hud()->getGauge();
+    gauge->setAnchorPoint(Vec2(1, 1));
+    gauge->setPosition(visible.width - 16 * s, visible.height - 16 * s);
+}
+
 Vec2 PadView::cellCentre(int cell) const {
     const int column = cell % 4, row = cell / 4;
     return Vec2(_gridX + (column + 0.5f) * _cell, (3.5f - row) * _cell);
@@ -85,41 +118,51 @@ Color3B PadView::judgementColour(int code) {
 
 void PadView::update(float) {
     const double now = _layer->judgeTime();
-    if (now < _lastTime || _done.size() != _layer->positions().size()) {
+    if (_hud.startsAttempt(_layer->score()) || _done.size() != _layer->positions().size()) {
         // A new attempt: every note open again.
         _done.assign(_layer->positions().size(), 0);
         _first = 0;
         _seenJudgements = 0;
         for (Cell& cell : _cells) cell.burstTime = -1e9;
+        if (!_hud.barFilled() && !_layer->positions().empty()) {
+            std::vector<int32_t> times;
+            for (const NoteScrollPosition& position : _layer->positions()) times.push_back(position.note->start.time);
+            _hud.fillBar(times, times.front(), times.back(), times.back());
+        }
     }
     _lastTime = now;
-    noteBursts(now);
+    takeJudgements(now);
+    noteDone();
     drawNotes(now);
     drawBursts(now);
+    _hud.refresh(_layer->score(), now);
 }
 
-void PadView::noteBursts(double now) {
-    // Notes done this frame are paired in time order with this frame's
-    // judgements; their cells burst in the judgement's colour.
-    const NoteScrollList& positions = _layer->positions();
+void PadView::takeJudgements(double now) {
+    // Each judgement bursts its cell in its colour and marks the music bar.
     const auto& judgements = _layer->judgements();
-    size_t code = _seenJudgements;
-    for (size_t i = _first; i < positions.size() && positions[i].start <= now + 1000; ++i) {
-        const auto* note = static_cast<const HitObjectPad*>(positions[i].note);
-        const bool done = note->judgeBits & (isHold(note) ? JudgeState::Finished : JudgeState::Judged);
-        if (_done[i] == 2 || !done) {
-            if (_done[i] == 0 && (note->judgeBits & JudgeState::Judged)) _done[i] = 1;
-            continue;
-        }
-        _done[i] = 2;
-        Cell& cell = _cells[note->playStartCell % kCells];
+    const auto& marks = _layer->judgementMarks();
+    for (; _seenJudgements < judgements.size() && _seenJudgements < marks.size(); ++_seenJudgements) {
+        const int code = judgements[_seenJudgements].second;
+        const auto& mark = marks[_seenJudgements];
+        _hud.judged(code, mark.noteTime);
+        if (code > kJudgeMissEarly || mark.lane >= kCells) continue;
+        Cell& cell = _cells[mark.lane];
         cell.burstTime = now;
-        const int result = code < judgements.size() ? judgements[code++].second
-                           : judgements.empty()     ? kJudgeMiss
-                                                    : judgements.back().second;
-        cell.burst->setColor(judgementColour(result));
+        cell.burst->setColor(judgementColour(code));
     }
-    _seenJudgements = judgements.size();
+}
+
+void PadView::noteDone() {
+    // Which notes are held (head judged) and which are done with.
+    const NoteScrollList& positions = _layer->positions();
+    for (size_t i = _first; i < positions.size() && positions[i].start <= _lastTime + 1000; ++i) {
+        const HitObject* note = positions[i].note;
+        if (note->judgeBits & (isHold(note) ? JudgeState::Finished : JudgeState::Judged))
+            _done[i] = 2;
+        else if (note->judgeBits & JudgeState::Judged)
+            _done[i] = 1;
+    }
     while (_first < positions.size() && _done[_first] == 2) ++_first;
 }
 

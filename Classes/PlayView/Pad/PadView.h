@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "ModeHud.h"
 #include "cocos2d.h"
 
 class PadModeLayer;
@@ -16,6 +17,8 @@ public:
 
     static PadView* create(PadModeLayer* layer, const cocos2d::Size& visible);
     void update(float dt) override;
+    // The numbers, gauge and music bar over the field.
+    const ModeHud& hud() const { return _hud; }
 
     float cellSize() const { return _cell; }
     // The centre of a cell (row 0 at the top).
@@ -39,7 +42,9 @@ private:
     };
 
     bool init(PadModeLayer* layer, const cocos2d::Size& visible);
-    void noteBursts(double now);
+    void buildHud(const cocos2d::Size& visible);
+    void noteDone();
+    void takeJudgements(double now);
     void drawNotes(double now);
     void drawBursts(double now);
 
@@ -47,6 +52,7 @@ private:
     float _cell = 0;
     float _gridX = 0;
     Cell _cells[kCells];
+    ModeHud _hud;
     std::vector<uint8_t> _done;  // per note: 0 open, 1 head judged, 2 done
     size_t _seenJudgements = 0;
     size_t _first = 0;

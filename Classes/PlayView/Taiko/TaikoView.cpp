@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "JudgeCodes.h"
+#include "PlayKit/HPBarPad.h"
+#include "Score.h"
 #include "ProcessorTaiko.h"
 #include "Script/UISSheets.h"
 #include "TaikoLane.h"
@@ -91,6 +93,7 @@ bool TaikoView::init(TaikoModeLayer* layer, const cocos2d::Size& visible) {
         if (const char* name = splashFrame(code)) _splashFrames[code] = frames->getSpriteFrameByName(name);
     _balloon = frames->getSpriteFrameByName("taiko-balloon.png");
     buildLane();
+    buildHud();
     scheduleUpdate();
     return true;
 }
@@ -135,6 +138,41 @@ void TaikoView::buildLane() {
     _counter->setVisible(false);
     addChild(_counter, 8);
     for (size_t i = 0; i < 48; ++i) note(i).head->setVisible(false);
+}
+
+void TaikoView::buildHud() {
+    // The combo under the lane, the score at the top, the gauge at the top
+    // right and the music bar along the bottom; the lane shows its own splash.
+    const float s = _visible.height / 720;
+    HudLayout layout;
+    layout.centreX = _visible.width / 2;
+    layout.comboHeight = 56 * s;
+    layout.comboY = _laneY - 0.75f * _height;
+    layout.judgeY = _laneY - 2 * _height;
+    layout.judgeWidth = 200 * s;
+    layout.scoreX = layout.centreX;
+    layout.scoreTop = _visible.height - 10 * s;
+    layout.gaugeHeight = 26 * s;
+    _hud.build(this, layout, {cocos2d::Size(_visible.width, 24 * s), Vec2(0, 8 * s), 0}, 10);
+    auto* gauge = _hud.hud()->getGauge();
+    gauge->setAnchorPoint(Vec2(1, 1));
+    gauge->setPosition(_visible.width - 16 * s, _visible.height - 16 * s);
+}
+
+void TaikoView::feedHud() {
+    Score& score = _layer->score();
+    if (_hud.startsAttempt(score)) {
+        _seenHud = 0;
+        if (!_hud.barFilled() && !_layer->positions().empty()) {
+            std::vector<int32_t> times;
+            for (const auto& record : _layer->positions()) times.push_back(static_cast<int32_t>(record->start));
+            _hud.fillBar(times, times.front(), times.back(), times.back());
+        }
+    }
+    const auto& judgements = _layer->judgements();
+    for (; _seenHud < judgements.size(); ++_seenHud)
+        _hud.judged(judgements[_seenHud].second, judgements[_seenHud].first, false);
+    _hud.refresh(score, _now);
 }
 
 bool TaikoView::isCounterShown() const { return _counter->isVisible(); }
@@ -211,6 +249,7 @@ void TaikoView::update(float) {
         _splashTime = -1e9;
     }
     _lastTime = _now;
+    feedHud();
     drawNotes();
     drawBarLines();
     drawEffects();

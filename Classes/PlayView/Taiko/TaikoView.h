@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "ModeHud.h"
 #include "cocos2d.h"
 
 class NumberSprite;
@@ -22,6 +23,8 @@ public:
 
     static TaikoView* create(TaikoModeLayer* layer, const cocos2d::Size& visible);
     void update(float dt) override;
+    // The numbers, gauge and music bar over the field.
+    const ModeHud& hud() const { return _hud; }
 
     float laneHeight() const { return _height; }
     // The judge circle's centre on the screen.
@@ -58,6 +61,8 @@ private:
     void drawBarLines();
     void drawEffects();
     void drawCounter();
+    void buildHud();
+    void feedHud();
     bool placeNote(Note& drawn, const TaikoNotePosition& record, size_t index);
 
     TaikoModeLayer* _layer = nullptr;
@@ -70,6 +75,8 @@ private:
     cocos2d::Node* _noteLayer = nullptr;
     cocos2d::Node* _barLayer = nullptr;
     cocos2d::Sprite* _splash = nullptr;
+    ModeHud _hud;
+    size_t _seenHud = 0;
     NumberSprite* _counter = nullptr;
     cocos2d::Sprite* _circle = nullptr;
     int _counterValue = -1;
