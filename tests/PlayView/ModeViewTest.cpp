@@ -266,3 +266,37 @@ TEST_F(ModeView, EachFieldsNumbersFollowTheScoreAndARetryStartsThemAtZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModeView, WithHideNotesFadeOutOnTheirWayIn) {
+    // (ms before the note, opacity): far away fully shown, close by gone.
+    CodeChart fruits(1), cells(16, true), drums(1);
+    fruits.fruit(256, 3000);
+    cells.tap(6, 3000);
+    drums.drum(1, 3000);
+    DrivenLayer<CatchModeLayer> catchPlay(fruits, kModeCatch, kModAuto | kModHide);
+    DrivenLayer<PadModeLayer> padPlay(cells, kModePad, kModAuto | kModHide);
+    DrivenLayer<TaikoModeLayer> taikoPlay(drums, kModeTaiko, kModAuto | kModHide);
+    CatchView* catchView = keep(CatchView::create(&catchPlay.layer, cocos2d::Size(W, H)));
+    PadView* padView = keep(PadView::create(&padPlay.layer, cocos2d::Size(W, H)));
+    TaikoView* taikoView = keep(TaikoView::create(&taikoPlay.layer, cocos2d::Size(W, H)));
+    const double fall = catchPlay.layer.fallTime(), approach = padPlay.layer.approachTime();
+    // The pad marker grows from 80 to 255 over the approach; with Hide it is
+    // gone from 60 % of the approach on.
+    struct Step {
+        double catchAhead, padAhead, taikoAhead;
+        int opacity, padOpacity;
+    } steps[] = {{0.9 * fall, 0.9 * approach, 2000, 255, 80 + 175 / 10}, {0.2 * fall, 0.2 * approach, 400, 0, 0}};
+    for (const Step& step : steps) {
+        catchPlay.playTo(3000 - step.catchAhead, catchView);
+        padPlay.playTo(3000 - step.padAhead, padView);
+        taikoPlay.playTo(3000 - step.taikoAhead, taikoView);
+        EXPECT_NEAR(catchView->objectSprite(0)->getOpacity(), step.opacity, 12) << "catch";
+        EXPECT_TRUE(padView->marker(6)->isVisible());
+        EXPECT_NEAR(padView->marker(6)->getOpacity(), step.padOpacity, 6) << "pad";
+        EXPECT_NEAR(taikoView->noteHead(0)->getOpacity(), step.opacity, 12) << "taiko";
+    }
+}
+
+}  // namespace

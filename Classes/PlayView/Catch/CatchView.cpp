@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "CatchModeLayer.h"
+#include "HideFade.h"
+#include "PlayInfo.h"
 #include "JudgeCodes.h"
 #include "PlayKit/HPBarPad.h"
 #include "Score.h"
@@ -54,6 +56,7 @@ bool CatchView::init(CatchModeLayer* layer, const cocos2d::Size& visible) {
     if (!layer || !Node::init()) return false;
     _layer = layer;
     _visible = visible;
+    _hidden = layer->info() && (layer->info()->mods & kModHide);
     // The field keeps the 4:3 of the chart, at most nine tenths of the width.
     const float field = std::min(visible.height * 640 / 480, 0.9f * visible.width);
     _left = (visible.width - field) / 2;
@@ -233,6 +236,7 @@ void CatchView::drawNotes(double now) {
         const double x = _layer->trueX(i) +
                          (y - plate) / (CatchModeLayer::kFieldHeight - plate) * (_layer->startX(i) - _layer->trueX(i));
         drawn.body->setPosition(toScreen(x, y + size / 2));
+        if (_hidden) fade = std::min(fade, hideFade(y, CatchModeLayer::kFieldHeight));
         drawn.body->setOpacity(static_cast<uint8_t>(255 * std::clamp(fade, 0.0, 1.0)));
         drawn.body->setVisible(true);
         drawn.ring->setVisible(object.dashLink != nullptr && !_layer->isJudged(i));

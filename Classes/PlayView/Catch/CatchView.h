@@ -26,6 +26,8 @@ public:
     cocos2d::Vec2 toScreen(double x, double y) const;
     // Afterimages shown this frame, for the tests.
     int visibleTrails() const;
+    // The sprite of the n-th object on the screen this frame (in time order).
+    const cocos2d::Sprite* objectSprite(size_t slot) const { return _pool[slot].body; }
     bool isTrailHyper(int index) const { return _trailHyper[index]; }
     // Snap colour index of an object's beat fraction denominator.
     static int snapIndex(uint32_t denominator);
@@ -52,9 +54,10 @@ private:
 
     CatchModeLayer* _layer = nullptr;
     cocos2d::Size _visible;
-    float _left = 0;   // field left edge
-    float _unit = 1;   // screen points per chart x unit
-    float _yUnit = 1;  // screen points per chart y unit
+    bool _hidden = false;  // the Hide mod: objects fade out on their way down
+    float _left = 0;       // field left edge
+    float _unit = 1;       // screen points per chart x unit
+    float _yUnit = 1;      // screen points per chart y unit
     cocos2d::Node* _notes = nullptr;
     cocos2d::Sprite* _bar = nullptr;
     cocos2d::Sprite* _flash = nullptr;

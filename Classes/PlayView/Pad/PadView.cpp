@@ -5,6 +5,7 @@
 #include "JudgeBase.h"
 #include "JudgeCodes.h"
 #include "PadModeLayer.h"
+#include "PlayInfo.h"
 #include "PlayKit/HPBarPad.h"
 #include "Score.h"
 #include "Script/UISSheets.h"
@@ -42,6 +43,7 @@ PadView* PadView::create(PadModeLayer* layer, const cocos2d::Size& visible) {
 bool PadView::init(PadModeLayer* layer, const cocos2d::Size& visible) {
     if (!layer || !Node::init()) return false;
     _layer = layer;
+    _hidden = layer->info() && (layer->info()->mods & kModHide);
     setContentSize(visible);
     _cell = std::min(visible.width, visible.height) * 0.25f;
     _gridX = 0.5f * visible.width - 2 * _cell;
@@ -186,7 +188,9 @@ void PadView::drawNotes(double now) {
         }
         const double progress = std::clamp(1 - (positions[i].start - now) / approach, 0.0, 1.0);
         cell.marker->setScaledWidth(static_cast<float>(0.9 * _cell * (0.35 + 0.65 * progress)));
-        cell.marker->setOpacity(static_cast<uint8_t>(80 + 175 * progress));
+        // With Hide the marker is gone well before its note: it shows the first half of the approach.
+        const double shown = _hidden ? std::clamp((0.6 - progress) / 0.2, 0.0, 1.0) : 1.0;
+        cell.marker->setOpacity(static_cast<uint8_t>((80 + 175 * progress) * shown));
         cell.markerSet = true;
     }
     for (Cell& cell : _cells) {

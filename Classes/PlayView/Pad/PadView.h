@@ -49,6 +49,7 @@ private:
     void drawBursts(double now);
 
     PadModeLayer* _layer = nullptr;
+    bool _hidden = false;  // the Hide mod: markers vanish halfway through their approach
     float _cell = 0;
     float _gridX = 0;
     Cell _cells[kCells];

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "HideFade.h"
 #include "JudgeCodes.h"
+#include "PlayInfo.h"
 #include "PlayKit/HPBarPad.h"
 #include "Score.h"
 #include "ProcessorTaiko.h"
@@ -79,6 +81,7 @@ bool TaikoView::init(TaikoModeLayer* layer, const cocos2d::Size& visible) {
     if (!layer || !Node::init()) return false;
     _layer = layer;
     _visible = visible;
+    _hidden = layer->info() && (layer->info()->mods & kModHide);
     setContentSize(visible);
     _height = 0.19f * visible.height;
     _laneY = 0.5f * visible.height;
@@ -282,6 +285,8 @@ bool TaikoView::placeNote(Note& drawn, const TaikoNotePosition& record, size_t i
         opacity = static_cast<uint8_t>(u < 0.66 ? 255 : 255 * (1 - u) / 0.34);
     } else if (std::max(local, tailLocal) < -_judgeX - 200) {
         return false;
+    } else if (_hidden) {
+        opacity = static_cast<uint8_t>(255 * hideFade(local, 3.7 * kBeatRatio * _height));
     }
     if (drawn.type != type) {
         drawn.type = type;

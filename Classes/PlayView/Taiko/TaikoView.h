@@ -67,6 +67,7 @@ private:
 
     TaikoModeLayer* _layer = nullptr;
     cocos2d::Size _visible;
+    bool _hidden = false;  // the Hide mod: notes fade out on their way to the circle
     float _height = 0;
     float _laneY = 0;
     float _judgeX = 0;
