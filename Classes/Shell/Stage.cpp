@@ -8,6 +8,7 @@
 #include "FileSystemUtil.h"
 #include "GlobalConfigBase.h"
 #include "I18nManager.h"
+#include "Input/EventDelegate.h"
 #include "Layout/LayoutMetrics.h"
 #include "Logger.h"
 #include "MessageCenter.h"
@@ -36,8 +37,6 @@ constexpr float kDialogWidthInFonts = 27.0f;
 constexpr float kFpsRefreshSeconds = 0.25f;
 constexpr float kFpsRollMs = 150.0f;
 constexpr float kFpsDigitAdvance = 0.6f;
-// Overlays of the frame take no pointer events of the dispatcher.
-constexpr int kNoPointerEvents = -1;
 
 }  // namespace
 
@@ -84,7 +83,7 @@ bool Stage::init() {
     _cursor->init(kCursorSize);
     if (GLView* view = Director::getInstance()->getOpenGLView()) _cursor->setPosition(view->getMousePosition());
     _cursor->setAnchorPoint(Vec2::ZERO);
-    _cursor->setEventTag(kNoPointerEvents);
+    _cursor->setEventTag(kTagExcluded);
     addChild(_cursor, kCursorZ);
     if (!_mouseListener) {
         _mouseListener = EventListenerMouse::create();
@@ -264,7 +263,7 @@ void Stage::refreshFps() {
             _fpsCounter->_advance = kFpsDigitAdvance;
             _fpsCounter->setPosition(Vec2::ZERO);
             _fpsCounter->setAnchorPoint(Vec2::ZERO);
-            _fpsCounter->setEventTag(kNoPointerEvents);
+            _fpsCounter->setEventTag(kTagExcluded);
             addChild(_fpsCounter, kFpsZ);
         }
         _fpsCounter->setVisible(true);

@@ -68,6 +68,7 @@ bool StageTest::init() {
         Color4F colour = static_cast<int>(y) % 100 == 0 ? Color4F(1, 1, 1, 1) : Color4F(0.8f, 0.8f, 0.8f, 1);
         grid->drawLine(Vec2(0, y), Vec2(_visibleSize.width, y), colour);
     }
+    grid->setEventTag(kTagExcluded);
     addChild(grid, 0);
 
     _positionLabel = Label::createWithSystemFont("0:0", "", 20);
@@ -80,6 +81,8 @@ bool StageTest::init() {
     addChild(_nameLabel, 99);
     _lineH = LayerColor::create(kCrossColour, _visibleSize.width, 1);
     _lineV = LayerColor::create(kCrossColour, 1, _visibleSize.height);
+    for (Node* node : {static_cast<Node*>(_positionLabel), static_cast<Node*>(_lineH), static_cast<Node*>(_lineV)})
+        node->setEventTag(kTagExcluded);
     addChild(_lineH, 98);
     addChild(_lineV, 98);
 

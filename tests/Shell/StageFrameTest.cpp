@@ -105,7 +105,7 @@ TEST_F(StageFrameTest, TheCursorFollowsTheMouseInsideTheStageOnly) {
     ASSERT_NE(cursor, nullptr);
     EXPECT_EQ(cursor->getParent(), current());
     EXPECT_EQ(cursor->getLocalZOrder(), Stage::kCursorZ);
-    EXPECT_EQ(cursor->getEventTag(), -1);
+    EXPECT_EQ(cursor->getEventTag(), kTagExcluded);
     moveMouse(300, 200);
     EXPECT_EQ(cursor->getImage(0)->getPosition(), Vec2(300, 200));
     EXPECT_EQ(cursor->getImage(1)->getPosition(), Vec2(300, 200));

@@ -6,6 +6,7 @@
 
 #include "2d/LayerColor.h"
 #include "Artwork.h"
+#include "GlobalConfigBase.h"
 #include "PackageWindow.h"
 #include "Stage.h"
 
@@ -40,6 +41,7 @@ protected:
         PackageWindowTest::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(Artwork::loadSheet("ui"));
+        ASSERT_TRUE(Artwork::loadSheet("font-number"));
         start([] { return PlainStage::create(); });
     }
 };
@@ -63,6 +65,12 @@ TEST_F(StageFrameDisplayTest, MessageSpinnerCursorAndThenTheDialogOverAStage) {
                 << " " << int(at(p.x, p.y).b);
     };
 
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        GlobalConfigBase::getInstance()->showFps = true;
+    }
+    director->_measureFps = true;
+    stage->refreshFps();
     stage->showWaiting(true);
     stage->showMessage("Screenshot has been saved to disk.", 0, 2.5f);
     view->onGLFWMouseMoveCallBack(nullptr, 1000, 720 - 560);
@@ -74,6 +82,10 @@ TEST_F(StageFrameDisplayTest, MessageSpinnerCursorAndThenTheDialogOverAStage) {
     for (int x = 320; x < 960; ++x)
         for (int y = 0; y < barHeight; ++y) lit += at(x, y).r > 120;
     EXPECT_GT(lit, 200) << "the message is written in the bar";
+    int digits = 0;  // the frame-rate counter's digits at the bottom-left corner
+    for (int x = 0; x < 3 * f; ++x)
+        for (int y = 0; y < f; ++y) digits += at(x, y).r > 160 && at(x, y).g > 160;
+    EXPECT_GT(digits, 30) << "the frame rate is shown";
     expectPoints({
         {40, 360, kBackdrop, 4, "the stage"},
         {324, 2, Color4B(5, 6, 8, 255), 3, "the bar (black at 180) at the bottom, half the width"},
