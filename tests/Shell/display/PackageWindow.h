@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "GameProcess.h"
 #include "GlobalConfigBase.h"
 #include "Layout/LayoutMetrics.h"
 #include "PackingUtil.h"
@@ -12,9 +14,11 @@
 #include "TestEnvironment.h"
 
 // A real 1280 x 720 window with the game's own resource package loaded and a
-// fresh data folder; a test starts the main scene with its first stage. One
-// such window per process (the engine's programs belong to the first
-// context): ctest runs every test in a process of its own.
+// fresh data folder; a test starts the main scene with its first stage. The
+// window is on an X server of the test's own, so that it never covers the
+// windows of input tests running beside it. One such window per process (the
+// engine's programs belong to the first context): ctest runs every test in a
+// process of its own.
 class PackageWindowTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
@@ -23,16 +27,21 @@ protected:
         setenv("VIRETA_HOME", folder.c_str(), 1);
         std::ofstream(folder + "config.json") << "{}";
         ASSERT_EQ(PackingUtil::getInstance()->load(VIRETA_PACKAGE, true), 0);
+        display = std::make_unique<PrivateDisplay>();
+        if (display->name().empty()) GTEST_SKIP() << "no X server of its own";
+        setenv("DISPLAY", display->name().c_str(), 1);
         if (!openWindow("package window")) GTEST_SKIP() << "no GL window";
         initScreenMetrics();
     }
 
     void TearDown() override {
-        if (!director) return;
-        closeWindow();
-        LayoutMetrics::destroyInstance();
-        GlobalConfigBase::destroyInstance();
+        if (director) {
+            closeWindow();
+            LayoutMetrics::destroyInstance();
+            GlobalConfigBase::destroyInstance();
+        }
         PackingUtil::destroyInstance();
+        display.reset();
     }
 
     void start(MainStage::StageCreator first) {
@@ -45,4 +54,5 @@ protected:
     }
 
     std::string folder;
+    std::unique_ptr<PrivateDisplay> display;
 };
