@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "AccountInfo.h"
+#include "Bridge.h"
 #include "ChatManager.h"
 #include "ClientDownload.h"
 #include "ClientTcp.h"
@@ -63,6 +64,11 @@ ImageTransfers imageTransfers() {
 
 void OnlineLayer::join() {
     AsyncImage::setTransfers(imageTransfers());
+    // "vireta://download/<chart>" addresses: the catalogue fetches the chart.
+    Bridge::setDownloadHandler([](int chartId) {
+        OnlineChartManager catalogue;
+        catalogue->download(0, chartId);
+    });
     StartServices& services = StartServices::get();
     if (!services.beginSession) services.beginSession = beginSession;
     if (!services.sessionConfirmed)
@@ -74,6 +80,7 @@ void OnlineLayer::join() {
 
 void OnlineLayer::release() {
     AsyncImage::setTransfers(ImageTransfers{});
+    Bridge::setDownloadHandler(nullptr);
     cocos2d::network::HttpClient::destroyInstance();
     ChatManager::destroyInstance();
     ClientTcp::destroyInstance();

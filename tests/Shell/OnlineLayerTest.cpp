@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "Bridge.h"
 #include "ClientDownload.h"
 #include "HeadlessDirector.h"
 #include "Images/AsyncImage.h"
 #include "OnlineLayer.h"
+#include "ApiRequest.h"
+#include "Notification.h"
+#include "NotificationKeys.h"
 #include "ServerConfig.h"
+#include "ViretaClientHttp.h"
 
 namespace {
 
@@ -12,6 +20,7 @@ class OnlineLayerTest : public HeadlessDirector {
 protected:
     void TearDown() override {
         OnlineLayer::release();
+        Bridge::destroyInstance();
         HeadlessDirector::TearDown();
     }
 };
@@ -29,6 +38,22 @@ TEST_F(OnlineLayerTest, InterfacePicturesComeFromTheImageServerThroughTheDownloa
     // Nothing listens on this port: the task stays queued while it retries.
     AsyncImage::prefetch("http://127.0.0.1:9/not-cached.png");
     EXPECT_EQ(downloads->queuedCount(), before + 1);
+}
+
+TEST_F(OnlineLayerTest, ADownloadAddressAsksTheCatalogueForTheChart) {
+    OnlineLayer::join();
+    // Offline, the chart request fails at once and shows what was asked.
+    ViretaClientHttp::getInstance()->setOffline(true);
+    std::vector<std::pair<int, int>> asked;  // request type, chart id
+    int observer = 0;
+    Notification::getInstance()->addObserver(&observer, kNotifyApiReply, [&](int type, void* data) {
+        auto* request = static_cast<ApiRequest*>(data);
+        asked.emplace_back(type, request->userData ? request->userData->second : -1);
+        return false;
+    });
+    Bridge::getInstance()->dispatch("vireta://download/321");
+    Notification::getInstance()->removeObservers(&observer);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{kApiChartDownload, 321}}));
 }
 
 TEST_F(OnlineLayerTest, AfterReleaseNoPictureIsFetched) {
