@@ -34,6 +34,8 @@ struct StageFixture : HeadlessDirector {
 
     void SetUp() override {
         HeadlessDirector::SetUp();
+        // An engine left by an earlier test would not play on this device.
+        AudioEngine::destroyInstance();
         auto manual = std::make_unique<sound::ManualDevice>();
         device = manual.get();
         AudioEngine::setOutputDevice(std::move(manual));

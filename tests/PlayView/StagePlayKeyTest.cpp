@@ -206,6 +206,21 @@ TEST_F(StagePlayKey, LowGaugeShowsTheWarningUnlessOrigin) {
     }
 }
 
+// An osu key-mode chart may hold a spinner: it is skipped, the rest plays.
+TEST_F(StagePlayKey, ASpinnerInAKeyChartIsSkipped) {
+    auto chart = CodeChart::generated(4, 20, 200);
+    chart->fruit(256, 2050, 2900);  // a spinner among the column notes
+    HitObjectList& notes = chart->getNotes();
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const HitObject* a, const HitObject* b) { return a->start.time < b->start.time; });
+    StagePlay* stage = start(info(chart.get(), 2, kModAuto));
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(keyLayer(stage).laneNotes().size(), 20u);
+    playToEnd(stage);
+    EXPECT_EQ(countCode(keyLayer(stage).judgements(), kJudgeBest), 20);
+    EXPECT_TRUE(stage->getLayer()->score().isFullCombo());
+}
+
 TEST_F(StagePlayKey, BadInputIsRefusedWithAMessage) {
     auto empty = std::make_unique<CodeChart>(7);
     EXPECT_EQ(start(info(empty.get(), 2, 0)), nullptr);

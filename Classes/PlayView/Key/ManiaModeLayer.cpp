@@ -4,6 +4,7 @@
 
 #include "JudgeKey.h"
 #include "KeyCodes.h"
+#include "Logger.h"
 #include "LaneView.h"
 #include "VtChart.h"
 
@@ -11,7 +12,11 @@ using Key = cocos2d::EventKeyboard::KeyCode;
 
 int ManiaModeLayer::chartLane(const HitObject* note) const {
     auto* mania = dynamic_cast<const HitObjectMania*>(note);
-    return mania ? mania->column : -1;
+    if (mania) return mania->column;
+    // A spinner of a key-mode osu chart has no column to play it in.
+    if (note->flags & NoteFlag::Spinner)
+        Logger::getInstance()->info("Play", "Skipped the spinner at %d ms: not a key-mode note", note->start.time);
+    return -1;
 }
 
 void ManiaModeLayer::setPlayLane(HitObject* note, int lane) const {
