@@ -1,9 +1,12 @@
 // The hub's song list scrolled from top to bottom over a library of 10,000
-// songs with covers: the CPU time of every frame, the slowest one, and how
-// many covers were on screen by the end. The covers show their small cached
-// copies, made on a worker the first time, so no frame decodes a full picture.
+// songs with covers: the time of every frame, the slowest one, and how many
+// frames after the scroll stops the cards on screen show their covers. The
+// covers show their small cached copies, made on a worker the first time, so
+// no frame decodes a full picture.
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,7 +39,8 @@ std::string coverBytes(const std::string& folder) {
     const std::string path = folder + "cover.jpg";
     image->saveToFile(path, true);
     image->release();
-    return FileUtils::getInstance()->getStringFromFile(path);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 const std::string& library() {
@@ -97,17 +101,32 @@ static void BM_HubScrollFrame(benchmark::State& state) {
         total += ms;
         ++frames;
     }
-    int shown = 0, cards = 0;
-    for (int k = 0; k < pane->rowCount() * pane->cellsPerRow(); ++k)
-        if (ui::Widget* card = pane->cardAt(k)) {
+    // After the scroll stops: the frames until every card on screen shows
+    // its cover (the small copies are made on the worker meanwhile).
+    auto onScreen = [&](int& shown) {
+        int cards = 0;
+        shown = 0;
+        for (int k = 0; k < pane->rowCount() * pane->cellsPerRow(); ++k) {
+            ui::Widget* card = pane->cardAt(k);
+            if (!card || !card->isVisible()) continue;
+            const Vec2 top = card->getParent()->convertToWorldSpace(card->getPosition());
+            if (top.y > 720 || top.y + card->getContentSize().height < 0) continue;
             ++cards;
             shown += static_cast<SongCoverImage*>(card->getChildByTag(SubMainList::kCover))->isShowingCover();
         }
+        return cards;
+    };
+    int shown = 0, cards = onScreen(shown), settle = 0;
+    for (; settle < 1200 && shown < cards; ++settle) {
+        frame();
+        cards = onScreen(shown);
+    }
     state.counters["slowest_frame_ms"] = slowest;
     state.counters["mean_frame_ms"] = frames ? total / frames : 0;
     state.counters["rows_scrolled"] = frames * step / list->_rowHeight;
+    state.counters["cards_on_screen"] = cards;
     state.counters["cards_with_cover"] = shown;
-    state.counters["cards_laid_out"] = cards;
+    state.counters["frames_until_covers"] = settle;
     director->end();
     director->mainLoop();
     ChartManagerImpl::destroyInstance();

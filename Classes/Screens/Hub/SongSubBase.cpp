@@ -1,5 +1,6 @@
 #include "SongSubBase.h"
 
+#include "HubArt.h"
 #include "HubPage.h"
 #include "Notification.h"
 #include "StageSongSelect.h"
@@ -36,6 +37,33 @@ void SongSubBase::setShown(bool shown) {
 void SongSubBase::attachRoot(Node* root) {
     _root = root;
     _owner->addChild(root, _zOrder);
+}
+
+Size SongSubBase::buildSidePanel(int32_t closeEvent) {
+    const Size hub = _owner->getContentSize();
+    const float pad = HubArt::metric("Padding", 8);
+    const Size size(HubArt::metric("Song_Board_W", 600) / 2, hub.height - HubArt::metric("Song_TopH", 64) - 6 * pad);
+    auto* root = ui::Widget::create();
+    root->setContentSize(size);
+    root->setAnchorPoint(Vec2::ZERO);
+    root->setPosition(Vec2(hub.width, 3 * pad));
+    root->setVisible(false);
+    root->setActionTag(0);
+    root->setTouchEnabled(true);
+    attachRoot(root);
+    auto* catcher = ui::Widget::create();
+    catcher->setContentSize(hub);
+    catcher->setAnchorPoint(Vec2(1, 0));
+    catcher->setPosition(Vec2::ZERO);
+    catcher->setTouchEnabled(true);
+    catcher->addTouchEventListener([closeEvent](Ref*, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::BEGAN) StageSongSelect::post(closeEvent);
+    });
+    root->addChild(catcher, -1);
+    ui::Widget* background = HubArt::panel("ui-bg-right-dark.png", "UI_BgRight_Rect", size);
+    background->setAnchorPoint(Vec2::ZERO);
+    root->addChild(background, 0);
+    return size;
 }
 
 void SongSubBase::slideIn(const Vec2& by) {

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
+
 #include "SubStage.h"
 #include "math/Vec2.h"
+#include "math/Size.h"
 
 namespace cocos2d {
 class EventListener;
@@ -30,6 +33,10 @@ public:
 protected:
     // Adds the root to the hub at the pane's z order.
     void attachRoot(cocos2d::Node* root);
+    // The root of a panel beside the detail pane: half the board wide, hidden
+    // just off the right edge, on the dark right-hand background, with a
+    // catcher over the rest of the hub whose touch posts the close event.
+    cocos2d::Size buildSidePanel(int32_t closeEvent);
     // Flag 1, visible, its actions stopped, moved by the offset with an ease-in.
     void slideIn(const cocos2d::Vec2& by);
     // Flag 0 unless shown already 0, moved by the offset with an ease-out, hidden

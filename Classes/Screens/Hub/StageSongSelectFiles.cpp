@@ -14,6 +14,7 @@
 #include "Logger.h"
 #include "MainStage.h"
 #include "NewChart.h"
+#include "PackImport.h"
 #include "Notification.h"
 #include "NotificationKeys.h"
 #include "OggEncoder.h"
@@ -148,16 +149,22 @@ bool StageSongSelect::onDropEvent(int code, void* data) {
             ThreadingUtil::getInstance()->post(
                 [this, path](void*) {
                     int result = 0;
+                    std::string unreadable;
                     {
                         ChartManager library;
                         result = library->importPackage(path, false, false);
+                        if (result == 0)
+                            unreadable =
+                                PackImport::messageFor(PackImport::unreadableCharts(PackImport::folderOf(path)));
                     }
-                    Director::getInstance()->getScheduler()->performFunctionInCocosThread([this, result] {
+                    Director::getInstance()->getScheduler()->performFunctionInCocosThread([this, result, unreadable] {
                         onBusy(false);
                         bool ok = result == 0;
                         Logger::getInstance()->log("Hub", "pack import: %d", result);
                         showMessage(I18nManager::lookup(ok ? kTextChartsImported : kTextChartsFailed), ok ? 2 : 1,
                                     2.5f);
+                        // The charts the pack held that did not read, by name.
+                        if (!unreadable.empty()) showError(unreadable);
                         refreshList(true, 0);
                     });
                 },

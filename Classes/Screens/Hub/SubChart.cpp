@@ -45,32 +45,10 @@ std::string SubChart::labelFor(const VtChart* chart) {
 }
 
 void SubChart::show() {
-    const Size hub = _owner->getContentSize();
-    const float pad = HubArt::metric("Padding", 8);
     const float f = HubArt::metric("Song_Font_H", 20);
-    const float W = HubArt::metric("Song_Board_W", 600) / 2;
-    const float H = hub.height - HubArt::metric("Song_TopH", 64) - 6 * pad;
-    auto* root = ui::Widget::create();
-    root->setContentSize(Size(W, H));
-    root->setAnchorPoint(Vec2::ZERO);
-    root->setPosition(Vec2(hub.width, 3 * pad));
-    root->setVisible(false);
-    root->setActionTag(0);
-    root->setTouchEnabled(true);
-    attachRoot(root);
-    auto* catcher = ui::Widget::create();
-    catcher->setContentSize(hub);
-    catcher->setAnchorPoint(Vec2(1, 0));
-    catcher->setPosition(Vec2::ZERO);
-    catcher->setTouchEnabled(true);
-    catcher->addTouchEventListener([](Ref*, ui::Widget::TouchEventType type) {
-        if (type == ui::Widget::TouchEventType::BEGAN) StageSongSelect::post(HubEvent::kCloseCharts);
-    });
-    root->addChild(catcher, -1);
-    ui::Widget* background = HubArt::panel("ui-bg-right-dark.png", "UI_BgRight_Rect", Size(W, H));
-    background->setAnchorPoint(Vec2::ZERO);
-    root->addChild(background, 0);
-
+    const Size size = buildSidePanel(HubEvent::kCloseCharts);
+    const float W = size.width, H = size.height;
+    Node* root = _root;
     _modeList = ui::ListView::create();
     _modeList->setDirection(ui::ScrollView::Direction::HORIZONTAL);
     _modeList->setContentSize(Size(W, 3 * f));

@@ -21,30 +21,11 @@ constexpr int kLabels[6] = {100, 102, 103, 101, 109, 110};
 }  // namespace
 
 void SubOption::show() {
-    const Size hub = _owner->getContentSize();
     const float F = HubArt::metric("Song_Font_H", 20);
-    const float W = HubArt::metric("Song_Board_W", 600) / 2;
     const float P = HubArt::metric("Padding", 8);
-    const float H = hub.height - HubArt::metric("Song_TopH", 64) - 6 * P;
-    auto* root = ui::Widget::create();
-    root->setContentSize(Size(W, H));
-    root->setAnchorPoint(Vec2::ZERO);
-    root->setPosition(Vec2(hub.width, 3 * P));
-    root->setVisible(false);
-    root->setActionTag(0);
-    root->setTouchEnabled(true);
-    attachRoot(root);
-    auto* catcher = ui::Widget::create();
-    catcher->setContentSize(hub);
-    catcher->setAnchorPoint(Vec2(1, 0));
-    catcher->setTouchEnabled(true);
-    catcher->addTouchEventListener([](Ref*, ui::Widget::TouchEventType type) {
-        if (type == ui::Widget::TouchEventType::BEGAN) StageSongSelect::post(HubEvent::kCloseOptions);
-    });
-    root->addChild(catcher, -1);
-    ui::Widget* background = HubArt::panel("ui-bg-right-dark.png", "UI_BgRight_Rect", Size(W, H));
-    background->setAnchorPoint(Vec2::ZERO);
-    root->addChild(background, 0);
+    const Size size = buildSidePanel(HubEvent::kCloseOptions);
+    const float W = size.width, H = size.height;
+    Node* root = _root;
     for (int k = 0; k < 6; ++k) {
         GeneralButton* button = GeneralButton::create();
         button->initWithSize(Size(W - 4 * P, 2.5f * F), 1.2f * F);
