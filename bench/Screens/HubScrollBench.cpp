@@ -1,13 +1,15 @@
 // The hub's song list scrolled from top to bottom over a library of 10,000
-// songs with covers: the time of every frame, the slowest one, and how many
+// songs with covers: the CPU time of every frame, the slowest one, and how many
 // frames after the scroll stops the cards on screen show their covers. The
 // covers show their small cached copies, made on a worker the first time, so
 // no frame decodes a full picture.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -41,6 +43,14 @@ std::string coverBytes(const std::string& folder) {
     image->release();
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The CPU time of this thread: the frame's own cost, whatever else the
+// machine runs meanwhile.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
 const std::string& library() {
@@ -93,10 +103,10 @@ static void BM_HubScrollFrame(benchmark::State& state) {
     double slowest = 0, total = 0;
     int frames = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadCpuMs();
         list->scrollBy(step);
         frame();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = threadCpuMs() - start;
         slowest = std::max(slowest, ms);
         total += ms;
         ++frames;
@@ -116,13 +126,16 @@ static void BM_HubScrollFrame(benchmark::State& state) {
         }
         return cards;
     };
+    // These frames take their real 1/60 s, so that the worker runs as it
+    // would beside the game.
     int shown = 0, cards = onScreen(shown), settle = 0;
-    for (; settle < 1200 && shown < cards; ++settle) {
+    for (; settle < 600 && shown < cards; ++settle) {
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
         frame();
         cards = onScreen(shown);
     }
-    state.counters["slowest_frame_ms"] = slowest;
-    state.counters["mean_frame_ms"] = frames ? total / frames : 0;
+    state.counters["slowest_frame_cpu_ms"] = slowest;
+    state.counters["mean_frame_cpu_ms"] = frames ? total / frames : 0;
     state.counters["rows_scrolled"] = frames * step / list->_rowHeight;
     state.counters["cards_on_screen"] = cards;
     state.counters["cards_with_cover"] = shown;

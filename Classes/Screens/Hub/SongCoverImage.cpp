@@ -141,6 +141,9 @@ bool SongCoverImage::tryShow() {
         return true;
     }
     if (!files->isFileExist(_coverPath) || ++_waits > kMaxWaits) return true;
+    // A card that is still there at its second look asks for the copy: cards
+    // that only pass by in a fast scroll ask for nothing.
+    if (_waits < 2) return false;
     bool ask = false;
     {
         Covers& c = covers();
