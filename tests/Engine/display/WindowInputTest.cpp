@@ -69,6 +69,13 @@ protected:
         glfwSetWindowPos(view->getWindow(), 600, 300);
         windowId = findWindow();
         ASSERT_FALSE(windowId.empty()) << "xdotool cannot find the window";
+        // The move is asynchronous; pointer positions given relative to the
+        // window are only right once the server has placed it.
+        pump([this] {
+            int x = -1, y = -1;
+            glfwGetWindowPos(view->getWindow(), &x, &y);
+            return x == 600 && y == 300;
+        });
         xdotool("windowfocus --sync " + windowId);
         pump([] { return false; }, 0.2);
         log.clear();
