@@ -15,12 +15,11 @@
 #include "IncomingText.h"
 #include "Logger.h"
 #include "MainStage.h"
+#include "OnlinePanes.h"
 #include "PlatformPaths.h"
 #include "SingleInstance.h"
 #include "StageSongSelect.h"
 #include "StageIds.h"
-#include "StageStart.h"
-#include "SubLogin.h"
 #include "StagePlay.h"
 #include "StageScoreResult.h"
 #include "StopSignals.h"
@@ -77,7 +76,7 @@ int main(int argc, char** argv) {
     AppDelegate app;
     // The screens of the layers above the shell.
     MainStage::registerStage(kStageAudioGuide, [] { return AudioGuideStage::create(); });
-    StartServices::get().createLoginPane = [](Stage* stage) -> SubStage* { return SubLogin::create(stage); };
+    OnlinePanes::install();
     MainStage::registerStage(kStagePlay, [] { return StagePlay::create(); });
     MainStage::registerStage(kStageResult, [] { return StageScoreResult::create(); });
     StageSongSelect::registerStage();
