@@ -64,11 +64,7 @@ protected:
     }
 
     // How often the server has served a route so far.
-    int serverHits(const std::string& route) {
-        std::string json = server->stateJson();
-        size_t at = json.find("\"" + route + "\": ");
-        return at == std::string::npos ? 0 : atoi(json.c_str() + at + route.size() + 4);
-    }
+    int serverHits(const std::string& route) { return server->hits(route); }
 
     TestServerProcess* server = nullptr;
     std::vector<Finished> finished;

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -79,6 +80,12 @@ std::string TestServerProcess::stateJson() {
     httplib::Client client("127.0.0.1", _httpPort);
     auto result = client.Get("/_control/state");
     return result ? result->body : std::string();
+}
+
+int TestServerProcess::hits(const std::string& route) {
+    std::string json = stateJson();
+    size_t at = json.find("\"" + route + "\": ");
+    return at == std::string::npos ? 0 : atoi(json.c_str() + at + route.size() + 4);
 }
 
 void resetOnlineServices() {

@@ -19,6 +19,8 @@ public:
     void chat(const std::string& action, const httplib::Params& params = {});
     // The server's recorded state as JSON text.
     std::string stateJson();
+    // How often the server has served a route so far.
+    int hits(const std::string& route);
 
     ~TestServerProcess();
 

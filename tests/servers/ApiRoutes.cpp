@@ -234,6 +234,13 @@ void routeScoresAndUploads(httplib::Server& server) {
         state().hit("like");
         reply(response, signedIn(request) ? 0 : -2, "{\"like\": 1, \"dislike\": 0, \"donate\": 2}");
     });
+    // Gold for a chart: the total given so far, or the code of the fault "donate_code".
+    server.Post("/cgi/chart/donate", [](const Request& request, Response& response) {
+        state().hit("donate");
+        if (!signedIn(request)) return reply(response, -2);
+        if (state().hasFault("donate_code")) return reply(response, static_cast<int>(state().fault("donate_code")));
+        reply(response, 0, "{\"gold\": " + std::to_string(state().fault("donate_total")) + "}");
+    });
     server.Post("/page/create_editor", [](const Request& request, Response& response) {
         state().hit("create:" + param(request, "type"));
         if (!signedIn(request)) return reply(response, -2);

@@ -1,24 +1,9 @@
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include "SubLogin.h"
 
-#include "ShellFixture.h"
-#include "TestServerProcess.h"
+#include "OnlinePaneFixture.h"
 
-#include "GlobalConfigBase.h"
-#include "Input/EventDelegate.h"
-#include "Notification.h"
-#include "NotificationKeys.h"
-#include "ServerConfig.h"
 #include "Text/SharpText.h"
-#include "ViretaClientHttp.h"
 #include "Widgets/Textbox.h"
-
-#include <chrono>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
 
 using namespace cocos2d;
 
@@ -26,20 +11,12 @@ namespace {
 
 const char* const kTesterDigest = "5f4dcc3b5aa765d61d8327deb882cf99";  // MD5 of "password"
 
-// The drawn login pane on the current stage of a running main stage, pointed
-// at the test server; presses and keys go through the window's own input
-// path (pointer dispatcher, shared edit box, keyboard listeners).
-class SubLoginTest : public ShellTest {
+// The drawn login pane on the current stage of a running main stage.
+class SubLoginTest : public OnlinePaneTest {
 protected:
     void SetUp() override {
-        server = &TestServerProcess::shared();
-        server->clearFaults();
-        setenv(ServerConfig::kOverrideVariable, server->baseUrl().c_str(), 1);
-        resetOnlineServices();
         setStored("", "");
-        ShellTest::SetUp();
-        view->setDesignResolutionSize(1280, 720, ResolutionPolicy::SHOW_ALL);
-        ViretaClientHttp::getInstance()->setBaseUrl(ServerConfig::getInstance()->getServerUrl(kRoleApi));
+        OnlinePaneTest::SetUp();
         pane = SubLogin::create(current(), [this](const std::string& url) {
             opened.push_back(url);
             return true;
@@ -49,17 +26,6 @@ protected:
             codes.push_back(code);
             return false;
         });
-    }
-
-    void TearDown() override {
-        Notification::getInstance()->removeObservers(this);
-        // The pointer dispatcher listens on this director's event dispatcher:
-        // the next test's director needs a new one, as a new game would.
-        delete globalEventDelegate;
-        globalEventDelegate = nullptr;
-        ShellTest::TearDown();
-        resetOnlineServices();
-        unsetenv(ServerConfig::kOverrideVariable);
     }
 
     static void setStored(const std::string& name, const std::string& digest) {
@@ -73,44 +39,6 @@ protected:
         frame();
     }
 
-    // Frames until the condition holds (replies arrive through the scheduler).
-    bool framesUntil(const std::function<bool()>& condition, double seconds = 10) {
-        auto start = std::chrono::steady_clock::now();
-        while (!condition()) {
-            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds) return false;
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
-
-    void clickOn(Node* node) {
-        Vec2 centre =
-            node->convertToWorldSpace(Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
-        view->onGLFWMouseMoveCallBack(nullptr, centre.x, 720 - centre.y);
-        view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
-        view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
-        frame();
-    }
-
-    void clickAt(float x, float y) {
-        view->onGLFWMouseMoveCallBack(nullptr, x, 720 - y);
-        view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
-        view->onGLFWMouseCallBack(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
-        frame();
-    }
-
-    void key(int glfwKey) {
-        view->onGLFWKeyCallback(nullptr, glfwKey, 0, GLFW_PRESS, 0);
-        view->onGLFWKeyCallback(nullptr, glfwKey, 0, GLFW_RELEASE, 0);
-        frame();
-    }
-
-    void type(const std::string& text) {
-        for (char c : text) view->onGLFWCharCallback(nullptr, static_cast<unsigned char>(c));
-        frame();
-    }
-
     Node* control(int tag) {
         Node* box = pane->form().accountBoxShown() ? pane->accountBox() : pane->loginBox();
         return box->getChildByTag(tag);
@@ -118,7 +46,6 @@ protected:
 
     std::string shownPassword() const { return pane->passwordBox()->getLabel()->getString(); }
 
-    TestServerProcess* server = nullptr;
     SubLogin* pane = nullptr;
     std::vector<std::string> opened;
     std::vector<int> codes;
@@ -229,8 +156,7 @@ TEST_F(SubLoginTest, PurgeDropsAHiddenTreeWhichTheNextOpeningRebuilds) {
 }
 
 TEST_F(SubLoginTest, LogoutFromTheAccountFormKeepsThePaneOpenOnTheLoginForm) {
-    ViretaClientHttp::getInstance()->request(kApiLogin, std::string("name=tester&psw=") + kTesterDigest, nullptr);
-    ASSERT_TRUE(framesUntil([] { return ViretaClientHttp::getInstance()->isOnline(); }));
+    ASSERT_TRUE(signIn());
     setStored("tester", kTesterDigest);
     open();
     EXPECT_TRUE(pane->accountBox()->isVisible());
