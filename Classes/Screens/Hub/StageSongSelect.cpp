@@ -19,6 +19,9 @@
 #include "SampleManager.h"
 #include "StageIds.h"
 #include "SubChart.h"
+#include "SubChat.h"
+#include "SubLogin.h"
+#include "SubServerNews.h"
 #include "SubDetail.h"
 #include "SubMainList.h"
 #include "SubMod.h"
@@ -242,6 +245,7 @@ void StageSongSelect::buildPanes() {
         _subStages.push_back(pane);
         if (initNow) pane->init(this);
     };
+    _subStages.push_back(SubLogin::create(this));
     add(new SubShortcut(), 100, true);
     _list = new SubMainList();
     add(_list, 0, false);
@@ -252,6 +256,8 @@ void StageSongSelect::buildPanes() {
     add(new SubChart(), 200, true);
     add(new SubMod(), 200, true);
     add(new SubOption(), 200, true);
+    add(new SubServerNews(), 200, true);
+    add(new SubChat(), 200, true);
 }
 
 void StageSongSelect::startRunning() {

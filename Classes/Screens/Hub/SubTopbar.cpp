@@ -1,6 +1,7 @@
 #include "SubTopbar.h"
 
 #include "ChartManager.h"
+#include "ClientTcp.h"
 #include "GlobalConfigBase.h"
 #include "HubArt.h"
 #include "HubPage.h"
@@ -215,7 +216,12 @@ bool SubTopbar::onPointer(int code, Node* node) {
             StageSongSelect::post(HubEvent::kOnlineList);
             break;
         case kName: Notification::getInstance()->postNotification(kNotifyLoginPane, kLoginAsked, nullptr); break;
-        case kChat: hub()->showError(I18nManager::lookup(kTextNoChat)); break;
+        case kChat:
+            if (ClientTcp::getInstance()->isConnected())
+                StageSongSelect::post(HubEvent::kOpenChat);
+            else
+                hub()->showError(I18nManager::lookup(kTextNoChat));
+            break;
         case kNews: {
             std::lock_guard<std::recursive_mutex> lock(configMutex);
             GlobalConfigBase::getInstance()->hasNews = false;

@@ -5,6 +5,7 @@
 #include "I18nManager.h"
 #include "Input/EventDelegate.h"
 #include "Layout/LayoutMetrics.h"
+#include "MainStage.h"
 #include "Stage.h"
 #include "Text/SharpText.h"
 #include "Util/UIUtilText.h"
@@ -78,7 +79,13 @@ SubLogin::~SubLogin() {
     Director::getInstance()->getEventDispatcher()->removeEventListener(_keyboard);
 }
 
-bool SubLogin::onEvent(int code, void* data) { return _form.onEvent(code, data); }
+bool SubLogin::onEvent(int code, void* data) {
+    // The hub keeps a login pane too and is built behind the start-up stage:
+    // only the pane of the stage on screen opens.
+    MainStage* main = MainStage::getInstance();
+    if (main && main->getCurrentStage() != _owner) return false;
+    return _form.onEvent(code, data);
+}
 
 void SubLogin::show() {
     if (_root || !_owner) return;
