@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CatchModeLayer.h"
+#include "GlobalConfigBase.h"
 #include "HideFade.h"
 #include "PlayInfo.h"
 #include "JudgeCodes.h"
@@ -88,6 +89,18 @@ void CatchView::buildField() {
         trail->setScaledWidth(width);
         trail->setVisible(false);
     }
+    // A faint column of light over the catcher, fainter at the lower effect levels.
+    uint8_t effectLevel;
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        effectLevel = GlobalConfigBase::getInstance()->effectLevel;
+    }
+    const uint8_t glow = effectLevel == 2 ? 35 : 20;
+    _column = cocos2d::LayerGradient::create(Color4B(255, 255, 255, glow), Color4B(255, 255, 255, 0), Vec2(0, 1));
+    _column->setBlendFunc(cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    _column->setContentSize(cocos2d::Size(width, _visible.height - plate));
+    _column->setPositionY(plate);
+    addChild(_column, 3);
     _bar = addSprite(this, "catch-bar.png", 9, Vec2(0.5f, 1));
     _bar->setScaledWidth(width);
     _flash = addSprite(this, "catch-flash.png", 8, Vec2(0.5f, 0));
@@ -278,6 +291,7 @@ void CatchView::drawCatcher(double now, double advance) {
     const float x = toScreen(_layer->catcherX(), 0).x;
     const bool hyper = _layer->hyperDashFactor() > 1.0;
     _bar->setPosition(x, plate);
+    _column->setPositionX(x - _column->getContentSize().width / 2);
     _bar->setColor(hyper ? kHyper : Color3B::WHITE);
     // While dash is held an afterimage stays where the catcher was.
     if (_layer->isDashing() && advance > 0) {

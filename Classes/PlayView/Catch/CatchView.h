@@ -60,6 +60,7 @@ private:
     float _yUnit = 1;      // screen points per chart y unit
     cocos2d::Node* _notes = nullptr;
     cocos2d::Sprite* _bar = nullptr;
+    cocos2d::LayerGradient* _column = nullptr;  // the light rising over the catcher
     cocos2d::Sprite* _flash = nullptr;
     cocos2d::SpriteFrame* _frames[kKinds] = {};  // looked up once: a frame change costs no lookup
     std::vector<Note> _pool;

@@ -15,6 +15,7 @@ constexpr int kBins = 90;
 void ModeHud::build(cocos2d::Node* view, const HudLayout& layout, const BarPlace& bar, int z) {
     uissheets::loadSheet("font-combo");
     uissheets::loadSheet("font-number");
+    uissheets::loadSheet("play-key");  // the music bar's caps and marker
     _hud = PlayHud::create(layout);
     view->addChild(_hud, z);
     _bar = MusicBarSprite::create();
