@@ -137,6 +137,23 @@ TEST_F(StageFrameTest, TheConfirmDialogReportsItsButtonToTheStage) {
     EXPECT_TRUE(overlays<RichDialog>().empty());
 }
 
+TEST_F(StageFrameTest, AClickOnAButtonAnswersTheConfirmDialog) {
+    // The buttons hang from 40 % of the height: Yes from 288 down to 248, No 10 below it.
+    const struct {
+        float y;
+        const char* answer;
+    } clicks[] = {{268, "dialog 0"}, {218, "dialog 1"}};
+    for (const auto& c : clicks) {
+        ProbeStage::calls.clear();
+        current()->showConfirmDialog("Quit?", 2);
+        frame();
+        click(640, c.y);
+        frames(0.3f, 0.02f);
+        EXPECT_EQ(ProbeStage::calls, Calls{c.answer});
+        EXPECT_TRUE(overlays<RichDialog>().empty());
+    }
+}
+
 TEST_F(StageFrameTest, EscapeClosesTheOpenDialogAndOtherwiseDoesNothing) {
     current()->onKeyPressed(EventKeyboard::KeyCode::KEY_ESCAPE, nullptr);
     EXPECT_EQ(current()->_dialog, nullptr);
