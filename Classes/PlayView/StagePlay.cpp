@@ -357,7 +357,10 @@ void StagePlay::checkIntroMask() {
     }
     IntroMask* mask = shown ? nullptr : IntroMask::create();
     const float fontSize = LayoutMetrics::getInstance()->getFloat("NormalFont_H") * 1.2f;
-    if (!mask || !mask->initWithImage(_visibleSize, introPicture(_info->mode), fontSize)) {
+    const bool built =
+        mask && (_info->mode == kModeTaiko ? mask->initWithScript(_visibleSize, "ani_intro_taiko.vui")
+                                           : mask->initWithImage(_visibleSize, introPicture(_info->mode), fontSize));
+    if (!built) {
         startPlay();
         return;
     }

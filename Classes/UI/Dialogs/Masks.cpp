@@ -84,6 +84,8 @@ bool IntroMask::initWithImage(const Size& size, const std::string& imageFile, fl
 }
 
 bool IntroMask::initWithScript(const Size& size, const std::string& scriptPath) {
+    // The script brings its own pictures; the touch hint uses the picture variant's text size.
+    _fontSize = LayoutMetrics::getInstance()->getValue("NormalFont_H") * 1.2f;
     darken(this, size, 233);
     UIS script;
     if (!script.load(scriptPath)) return false;
