@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -135,6 +137,25 @@ protected:
 
     bool logShows(const std::string& text, double seconds = 20) { return game->waitForLog(text, seconds); }
 
+    struct Point {
+        int x, y;  // from the top left, as xdotool places them
+        unsigned char r, g, b;
+        const char* what;
+    };
+    // The last shot holds these colours at these points (within 24 per channel).
+    void expectColours(std::initializer_list<Point> points) {
+        auto* image = new cocos2d::Image();
+        ASSERT_TRUE(image->initWithImageFile(lastShot));
+        ASSERT_EQ(image->getWidth(), 1280);
+        const int channels = image->hasAlpha() ? 4 : 3;
+        for (const Point& p : points) {
+            const unsigned char* c = image->getData() + (static_cast<size_t>(p.y) * 1280 + p.x) * channels;
+            EXPECT_TRUE(std::abs(c[0] - p.r) <= 24 && std::abs(c[1] - p.g) <= 24 && std::abs(c[2] - p.b) <= 24)
+                << p.what << " at " << p.x << "," << p.y << ": " << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
+        }
+        image->release();
+    }
+
     static constexpr int kFillers = 20;
     static constexpr int kSongs = 5 + kFillers;
     std::unique_ptr<GameProcess> game;
@@ -181,6 +202,13 @@ TEST_F(HubEndToEnd, BrowseSearchOpenAChartPlayItAndImportADroppedPack) {
     ASSERT_TRUE(logShows("picked Harbor Lights")) << game->log();
     pause(0.6);
     shot("detail");
+    expectColours({
+        {640, 30, 0x0a, 0x0d, 0x14, "top bar under the dim layer"},
+        {815, 130, 0x38, 0xc8, 0xff, "the song's cover, top band"},
+        {815, 235, 0xc7, 0x37, 0x00, "the song's cover, bottom band"},
+        {800, 420, 0x24, 0x2c, 0x40, "score box"},
+        {700, 660, 0x24, 0x2c, 0x40, "PLAY button face"},
+    });
 
     // The chart list: the second mode of the chart, then back.
     key("v");
