@@ -155,6 +155,7 @@ ResultSession::Message ResultSession::saveReplay() {
         return {kReplayNotSaved + name, 1};
     }
     _replaySaved = true;
+    Logger::getInstance()->log("Result", "Replay saved: %s%s", folder.c_str(), name.c_str());
     return {I18nManager::lookup(kTextReplaySaved) + name, 2};
 }
 

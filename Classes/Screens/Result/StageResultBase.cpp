@@ -84,6 +84,10 @@ bool StageResultBase::init() {
     }
     // Stored before anything is shown, so that no way off the screen loses it.
     _session->compareAndRecord(*LocalScoreManager::getInstance());
+    Score* score = _session->score();
+    Logger::getInstance()->log("Result", "type %d score %u combo %u counts %u %u %u %u grade %d",
+                               _session->play()->playType, score->getScore(), score->getMaxCombo(), score->getCount(0),
+                               score->getCount(2), score->getCount(4), score->getCount(6), score->getGrade());
     if (_session->wantsOffsetDialog()) openOffsetDialog();
     if (_session->playsResultMusic()) startResultMusic();
     buildUI();
