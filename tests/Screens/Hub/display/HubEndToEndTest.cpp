@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "GameShot.h"
 #include "renderer/Image.h"
 
 namespace fs = std::filesystem;
@@ -116,23 +117,7 @@ protected:
 
     // Saves the frame under the name through the game's own screenshot key.
     void shot(const std::string& name) {
-        const std::string folder = game->home() + "screenshot";
-        const size_t before = fs::exists(folder) ? std::distance(fs::directory_iterator(folder), {}) : 0;
-        key("F12");
-        for (int i = 0; i < 100; ++i) {
-            if (fs::exists(folder) && static_cast<size_t>(std::distance(fs::directory_iterator(folder), {})) > before)
-                break;
-            pause(0.05);
-        }
-        fs::path newest;
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (newest.empty() || fs::last_write_time(entry) > fs::last_write_time(newest)) newest = entry.path();
-        ASSERT_FALSE(newest.empty());
-        pause(0.3);
-        fs::create_directories(VIRETA_SHOT_FOLDER);
-        fs::copy_file(newest, std::string(VIRETA_SHOT_FOLDER) + "/hub-" + name + ".png",
-                      fs::copy_options::overwrite_existing);
-        lastShot = newest.string();
+        lastShot = saveGameShot(*game, window, std::string(VIRETA_SHOT_FOLDER) + "/hub-" + name + ".png");
     }
 
     bool logShows(const std::string& text, double seconds = 20) { return game->waitForLog(text, seconds); }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "GameProcess.h"
+#include "GameShot.h"
 
 namespace fs = std::filesystem;
 
@@ -62,24 +63,8 @@ protected:
         }
         return count("switch to 3") >= n;
     }
-    // Saves the frame through the game's screenshot key and copies it to the shot folder.
     void shot(const std::string& name) {
-        const std::string folder = game->home() + "screenshot";
-        const size_t before = fs::exists(folder) ? std::distance(fs::directory_iterator(folder), {}) : 0;
-        key("F12");
-        for (int i = 0; i < 100; ++i) {
-            if (fs::exists(folder) && static_cast<size_t>(std::distance(fs::directory_iterator(folder), {})) > before)
-                break;
-            pause(0.05);
-        }
-        fs::path newest;
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (newest.empty() || fs::last_write_time(entry) > fs::last_write_time(newest)) newest = entry.path();
-        ASSERT_FALSE(newest.empty());
-        pause(0.3);
-        fs::create_directories(VIRETA_SHOT_FOLDER);
-        fs::copy_file(newest, std::string(VIRETA_SHOT_FOLDER) + "/result-" + name + ".png",
-                      fs::copy_options::overwrite_existing);
+        saveGameShot(*game, window, std::string(VIRETA_SHOT_FOLDER) + "/result-" + name + ".png");
     }
 
     std::unique_ptr<GameProcess> game;
