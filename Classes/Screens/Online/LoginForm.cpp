@@ -3,6 +3,7 @@
 #include "ApiRequest.h"
 #include "ClientTcp.h"
 #include "GlobalConfigBase.h"
+#include "Logger.h"
 #include "MD5Generator.h"
 #include "Notification.h"
 #include "NotificationKeys.h"
@@ -74,6 +75,7 @@ void LoginForm::hide() {
 bool LoginForm::onLoginReply(int code, void* data) {
     if (code != kApiLogin || !_built || data == nullptr) return false;
     int result = static_cast<ApiRequest*>(data)->code;
+    Logger::getInstance()->log("Online", "login result %d", result);
     if (result == 0) {
         hide();
         Notification::getInstance()->postNotification(kNotifyLoginPane, kLoginSucceeded, nullptr);
@@ -94,6 +96,7 @@ void LoginForm::press(int tag) {
         case kLoginRegister: openPage("accounts/register"); break;
         case kLoginLogout:
             if (!client->isOnline()) break;
+            Logger::getInstance()->log("Online", "logout");
             client->request(kApiLogout, "", nullptr);
             client->logout();
             ClientTcp::getInstance()->close();

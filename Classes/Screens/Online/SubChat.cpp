@@ -10,6 +10,7 @@
 #include "I18nManager.h"
 #include "Input/EventDelegate.h"
 #include "Layout/LayoutMetrics.h"
+#include "Logger.h"
 #include "MessageCenter.h"
 #include "Notification.h"
 #include "NotificationKeys.h"
@@ -188,6 +189,7 @@ void SubChat::open() {
     if (isShown()) return;
     if (_list->getItems().empty()) onChatUpdate(0, nullptr);
     if (ChatManager* chat = ChatManager::getInstance()) chat->unread = false;
+    Logger::getInstance()->log("Online", "chat board with %d lines", static_cast<int>(_list->getItems().size()));
     _root->setPositionX(_owner->_visibleSize.width);
     slideIn(Vec2(-_root->getContentSize().width, 0));
 }
@@ -213,6 +215,7 @@ bool SubChat::onChatUpdate(int code, void* data) {
     if (!_list) return false;
     if (data) {
         pushLine(static_cast<const ChatMessage*>(data));
+        Logger::getInstance()->log("Online", "chat line from %d", static_cast<const ChatMessage*>(data)->senderId);
     } else {
         std::vector<ChatMessage*> recent;
         if (ChatChannel* channel = ChatManager::getInstance()->getDefaultChannel())

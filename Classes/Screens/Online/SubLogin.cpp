@@ -5,6 +5,7 @@
 #include "I18nManager.h"
 #include "Input/EventDelegate.h"
 #include "Layout/LayoutMetrics.h"
+#include "Logger.h"
 #include "MainStage.h"
 #include "Stage.h"
 #include "Text/SharpText.h"
@@ -328,6 +329,7 @@ void SubLogin::refresh() {
         }
         if (shown != _root->isVisible()) {
             _root->setVisible(shown);
+            Logger::getInstance()->log("Online", shown ? "login pane shown" : "login pane hidden");
             if (shown) {
                 registerHandlers();
             } else {

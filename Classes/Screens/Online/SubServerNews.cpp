@@ -4,6 +4,7 @@
 #include "HubPage.h"
 #include "I18nManager.h"
 #include "Layout/LayoutMetrics.h"
+#include "Logger.h"
 #include "ServerNotice.h"
 #include "StageSongSelect.h"
 #include "Text/SharpText.h"
@@ -118,6 +119,7 @@ void SubServerNews::open() {
     if (!_root) show();
     if (isShown()) return;
     fillEntries();
+    Logger::getInstance()->log("Online", "news board with %d entries", static_cast<int>(_list->getItems().size()));
     _root->setPositionX(_owner->_visibleSize.width);
     slideIn(Vec2(-_root->getContentSize().width, 0));
 }

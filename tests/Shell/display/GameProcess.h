@@ -42,6 +42,8 @@ public:
     int stop(double seconds = 20.0);
     bool running();
 
+    // The game's X display (":N").
+    std::string displayName() const { return _display ? _display->name() : std::string(); }
     // Runs xdotool on the game's display with the arguments; its output.
     std::string xdotool(const std::string& arguments) const;
     // The X id of the game's window, or empty.
