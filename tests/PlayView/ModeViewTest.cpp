@@ -300,3 +300,38 @@ TEST_F(ModeView, WithHideNotesFadeOutOnTheirWayIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModeView, APressedPadCellLooksDownUntilTwentyMillisecondsAfterItsRelease) {
+    CodeChart cells(16, true);
+    cells.tap(5, 5000);
+    DrivenLayer<PadModeLayer> play(cells, kModePad, 0);
+    PadView* view = keep(PadView::create(&play.layer, cocos2d::Size(W, H)));
+    play.playTo(1000, view);
+    EXPECT_EQ(view->key(5)->getColor(), cocos2d::Color3B::WHITE);
+    //  1000 ms  cell 5 pressed      down
+    //  1200 ms  released            still down
+    //  1210 ms                      still down
+    //  1230 ms                      up
+    play.key(5, true);
+    view->update(0);
+    EXPECT_TRUE(play.layer.isCellDown(5));
+    EXPECT_NE(view->key(5)->getColor(), cocos2d::Color3B::WHITE);
+    EXPECT_FALSE(play.layer.isCellDown(6));
+    play.playTo(1200, view);
+    play.key(5, false);
+    play.setTime(1210);
+    EXPECT_TRUE(play.layer.isCellDown(5));
+    play.setTime(1230);
+    EXPECT_FALSE(play.layer.isCellDown(5));
+    view->update(0);
+    EXPECT_EQ(view->key(5)->getColor(), cocos2d::Color3B::WHITE);
+    // A pause lets go of every held cell.
+    play.key(9, true);
+    play.layer.setPaused(true);
+    play.setTime(2000);
+    EXPECT_FALSE(play.layer.isCellDown(9));
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include "PadModeLayer.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "JudgeJubeat.h"
 #include "JudgePad.h"
 #include "KeyCodes.h"
@@ -18,6 +21,33 @@ bool PadModeLayer::loadChart(VtChart* chart) {
     if (!LaneModeLayer::loadChart(chart)) return false;
     _approach = approachForSpeed(chart->getSpeed());
     return true;
+}
+
+void PadModeLayer::restart() {
+    LaneModeLayer::restart();
+    std::fill(std::begin(_held), std::end(_held), false);
+    std::fill(std::begin(_releasedAt), std::end(_releasedAt), -1e9);
+}
+
+bool PadModeLayer::onKey(int code, bool pressed) {
+    if (!LaneModeLayer::onKey(code, pressed)) return false;
+    const auto& binding = keyBinding();
+    const auto found = std::find(binding.begin(), binding.end(), code);
+    const auto cell = static_cast<size_t>(found - binding.begin());
+    if (_paused || isAuto() || isReplay() || cell >= kCells) return true;
+    if (_held[cell] && !pressed) _releasedAt[cell] = _judgeTime;
+    _held[cell] = pressed;
+    return true;
+}
+
+void PadModeLayer::setPaused(bool paused) {
+    LaneModeLayer::setPaused(paused);
+    std::fill(std::begin(_held), std::end(_held), false);
+}
+
+bool PadModeLayer::isCellDown(int cell) const {
+    if (cell < 0 || cell >= kCells) return false;
+    return _held[cell] || _judgeTime - _releasedAt[cell] < kKeyUpDelay;
 }
 
 int PadModeLayer::approachForSpeed(int level) {

@@ -10,6 +10,11 @@ public:
 
     cocos2d::Node* createView() override;
     bool loadChart(VtChart* chart) override;
+    void restart() override;
+    bool onKey(int code, bool pressed) override;
+    void setPaused(bool paused) override;
+    // A cell's key looks pressed while held and 20 ms after its release (live play).
+    bool isCellDown(int cell) const;
     // ms from a marker's start to its note: 600 at speed level 20, 1050 at -20.
     int approachTime() const { return _approach; }
     static int approachForSpeed(int level);
@@ -23,5 +28,9 @@ protected:
     void makeRules(int32_t mods) override;
 
 private:
+    static constexpr double kKeyUpDelay = 20;  // ms
+
     int _approach = 750;
+    bool _held[kCells] = {};
+    double _releasedAt[kCells] = {};
 };

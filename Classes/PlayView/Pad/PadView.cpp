@@ -208,7 +208,7 @@ void PadView::drawBursts(double now) {
             cell.burst->setScaledWidth(static_cast<float>(_cell * (0.85 + 0.3 * age / kBurst)));
             cell.burst->setOpacity(static_cast<uint8_t>(230 * (1 - age / kBurst)));
         }
-        const bool down = cell.holdSet || (age >= 0 && age < kKeyDown);
+        const bool down = cell.holdSet || (age >= 0 && age < kKeyDown) || _layer->isCellDown(&cell - _cells);
         cell.key->setColor(down ? Color3B(255, 200, 225) : Color3B::WHITE);
     }
 }

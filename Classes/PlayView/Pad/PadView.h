@@ -27,6 +27,7 @@ public:
     const cocos2d::Sprite* marker(int cell) const { return _cells[cell].marker; }
     const cocos2d::Sprite* holdBar(int cell) const { return _cells[cell].hold; }
     const cocos2d::Sprite* burst(int cell) const { return _cells[cell].burst; }
+    const cocos2d::Sprite* key(int cell) const { return _cells[cell].key; }
     // The colour of a judgement code's burst.
     static cocos2d::Color3B judgementColour(int code);
 
