@@ -12,6 +12,9 @@ public:
     // Stops pulling; render() is not called any more once it returns.
     virtual void stop() = 0;
     virtual const char* name() const = 0;
+    // The length of the card's own buffer as the driver reports it (ms), or 0
+    // when the device does not know it.
+    virtual double bufferMs() const { return 0; }
 };
 
 }  // namespace sound

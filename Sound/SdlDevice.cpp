@@ -48,6 +48,7 @@ int SdlDevice::start(Mixer& mixer) {
         stop();
         return ErrDevice;
     }
+    _bufferMs = have.freq > 0 ? have.samples * 1000.0 / have.freq : 0;
     SDL_PauseAudioDevice(_device, 0);
     return Ok;
 }
@@ -55,6 +56,7 @@ int SdlDevice::start(Mixer& mixer) {
 void SdlDevice::stop() {
     if (_device != 0) SDL_CloseAudioDevice(_device);
     _device = 0;
+    _bufferMs = 0;
     if (_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     _subsystem = false;
     _mixer = nullptr;

@@ -14,6 +14,8 @@ public:
     int start(Mixer& mixer) override;
     void stop() override;
     const char* name() const override { return "SDL"; }
+    // The buffer SDL opened the card with (it may differ from the one asked for).
+    double bufferMs() const override { return _bufferMs; }
 
     // The default device's own rate, or 0 when SDL reports none.
     static int nativeRate();
@@ -23,6 +25,7 @@ private:
     Mixer* _mixer = nullptr;
     SDL_AudioDeviceID _device = 0;
     bool _subsystem = false;
+    double _bufferMs = 0;
 };
 
 }  // namespace sound

@@ -77,8 +77,8 @@ AudioEngine::AudioEngine() {
     dspBufferLength = _mixer->bufferLength();
     dspBufferCount = _mixer->bufferCount();
     mixerRate = static_cast<uint32_t>(_mixer->rate());
-    log->log("Audio", "DSP buffer: %d x %d @ %d", static_cast<int>(dspBufferLength), dspBufferCount,
-             static_cast<int>(mixerRate));
+    log->log("Audio", "DSP buffer: %d x %d @ %d, device buffer %.1f ms", static_cast<int>(dspBufferLength),
+             dspBufferCount, static_cast<int>(mixerRate), getDeviceBufferMs());
     resumeAutoUpdate();
 }
 
@@ -196,6 +196,11 @@ void AudioEngine::releaseTrack(int id) {
 void AudioEngine::mixerSuspend() { _mixer->suspend(); }
 
 void AudioEngine::mixerResume() { _mixer->resume(); }
+
+double AudioEngine::getDeviceBufferMs() const {
+    const double reported = _device ? _device->bufferMs() : 0;
+    return reported > 0 ? reported : getDspBufferLength(true);
+}
 
 double AudioEngine::getDspBufferLength(bool inMilliseconds) const {
     double length = _mixer->bufferLength();

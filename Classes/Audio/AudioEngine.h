@@ -53,6 +53,9 @@ public:
     void mixerSuspend();
     void mixerResume();
     double getDspBufferLength(bool inMilliseconds) const;
+    // The output's buffer as the device reports it (ms); the mixed block's
+    // length when the device reports none.
+    double getDeviceBufferMs() const;
 
     sound::Mixer& getMixer() { return *_mixer; }
 

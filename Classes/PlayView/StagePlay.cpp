@@ -188,7 +188,8 @@ bool StagePlay::setUpPlay() {
     engine->pauseAutoUpdate();
     loadMusic();
     _trackPosition = std::make_unique<TrackClock>(_track);
-    _clock = std::make_unique<AudioClockSync>(_trackPosition.get(), engine->getDspBufferLength(true));
+    // The clock follows the audio in the steps the card really takes its sound in.
+    _clock = std::make_unique<AudioClockSync>(_trackPosition.get(), engine->getDeviceBufferMs());
     const int32_t mods = _info->mods;
     _rate = (mods & kModDash) ? 1.2f : (mods & kModRush) ? 1.5f : (mods & kModSlow) ? 0.8f : 1.0f;
     _track->setRate(_rate);
