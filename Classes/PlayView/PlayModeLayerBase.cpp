@@ -1,5 +1,7 @@
 #include "PlayModeLayerBase.h"
 
+#include "BindingManager.h"
+#include "GlobalConfigBase.h"
 #include "JudgeCodes.h"
 #include "PlayInfo.h"
 #include "StagePlay.h"
@@ -53,4 +55,38 @@ void PlayModeLayerBase::recordKey(int32_t time, int type, uint8_t lane) {
     cell->type = type;
     cell->flag = lane;
     _record.push(cell);
+}
+
+namespace {
+PlayModeLayerBase::KeyBindOverlayFactory& overlayFactory() {
+    static PlayModeLayerBase::KeyBindOverlayFactory factory;
+    return factory;
+}
+}  // namespace
+
+void PlayModeLayerBase::setKeyBindOverlayFactory(KeyBindOverlayFactory factory) {
+    overlayFactory() = std::move(factory);
+}
+
+bool PlayModeLayerBase::needsKeyBinding() const {
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        if (GlobalConfigBase::getInstance()->touchEnable) return false;
+    }
+    // A watched or automatic play presses no key.
+    if (isAuto() || _replay) return false;
+    const int32_t row = bindingRow();
+    return row != kNoBindingRow && !BindingManager::getInstance()->isRowComplete(row);
+}
+
+MaskBase* PlayModeLayerBase::showKeyBindMask() const {
+    const int32_t row = bindingRow();
+    if (row == kNoBindingRow || !overlayFactory() || !_info) return nullptr;
+    return overlayFactory()(_info->mode, row, bindingKeyCount());
+}
+
+void PlayModeLayerBase::loadKeyBinding() {
+    const int32_t row = bindingRow();
+    if (row == kNoBindingRow || needsKeyBinding()) return;
+    if (const int* keys = BindingManager::getInstance()->getRow(row)) takeBoundKeys(keys);
 }

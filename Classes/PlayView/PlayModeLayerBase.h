@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "JudgeBase.h"
 #include "math/Size.h"
@@ -10,6 +12,7 @@
 namespace cocos2d {
 class Node;
 }
+class MaskBase;
 class PlayInfo;
 class StagePlay;
 class VtChart;
@@ -51,6 +54,24 @@ public:
     virtual void setPaused(bool paused) { _paused = paused; }
     virtual bool useJudgeTimeForDisplay() const { return false; }
 
+    // The player's keys. A layer with a row of the key-binding store plays
+    // with that row's keys; before a play whose row is incomplete the stage
+    // shows the overlay that asks for them (made by the factory the program
+    // sets), then calls loadKeyBinding. A layer without a row keeps its own keys.
+    static constexpr int32_t kNoBindingRow = 15;
+    using KeyBindOverlayFactory = std::function<MaskBase*(int mode, int row, int keyCount)>;
+    static void setKeyBindOverlayFactory(KeyBindOverlayFactory factory);
+    virtual int32_t bindingRow() const { return kNoBindingRow; }
+    // The key count the overlay is made with.
+    virtual int bindingKeyCount() const { return 0; }
+    // False while touch input is on or without a row; else true while a key
+    // the layer uses is unbound.
+    virtual bool needsKeyBinding() const;
+    // A new overlay for the layer's row, or null (no row, or no factory).
+    MaskBase* showKeyBindMask() const;
+    // Takes the keys of the layer's row (a row still incomplete changes nothing).
+    void loadKeyBinding();
+
     // The stage's clocks for this frame (ms).
     void setTimes(double sync, double chart, double judge, double display, double judgeAdvance);
     void setRunTime(double ms) { _runTime = ms; }
@@ -80,6 +101,8 @@ public:
     double runTime() const { return _runTime; }
 
 protected:
+    // The layer's keys from a complete binding row.
+    virtual void takeBoundKeys(const int* row) = 0;
     // Scores a code and passes a timed hit's offset on to the stage.
     void report(int code, int32_t offset, bool timed);
     // Records one cell of input at the current judge time.

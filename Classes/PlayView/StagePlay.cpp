@@ -362,7 +362,10 @@ void StagePlay::checkIntroMask() {
         mask && (_info->mode == kModeTaiko ? mask->initWithScript(_visibleSize, "ani_intro_taiko.vui")
                                            : mask->initWithImage(_visibleSize, introPicture(_info->mode), fontSize));
     if (!built) {
-        startPlay();
+        if (!showKeyBindMask()) {
+            _layer->loadKeyBinding();
+            startPlay();
+        }
         return;
     }
     mask->setTouchEnabled(true);
@@ -372,6 +375,26 @@ void StagePlay::checkIntroMask() {
     _introMask = mask;
     addChild(mask, kIntroMaskZ);
     _state = PlayState::Intro;
+}
+
+bool StagePlay::showKeyBindMask() {
+    // Asked once a play: a row the overlay leaves incomplete plays with the layer's own keys.
+    if (_keysAsked || !_layer->needsKeyBinding()) return false;
+    MaskBase* mask = _layer->showKeyBindMask();
+    if (!mask) return false;
+    _keysAsked = true;
+    if (_introMask) _introMask->removeFromParent();
+    mask->setAnchorPoint(Vec2(0.5f, 0.5f));
+    mask->setPosition(Vec2(_visibleSize.width / 2, _visibleSize.height / 2));
+    mask->_onClose = [this](int) {
+        _introMask = nullptr;
+        _layer->loadKeyBinding();
+        checkIntroMask();
+    };
+    _introMask = mask;
+    addChild(mask, kIntroMaskZ);
+    _state = PlayState::Intro;
+    return true;
 }
 
 void StagePlay::startPlay() {

@@ -95,6 +95,8 @@ private:
     void updateHud();
     void resetPlay();
     void checkIntroMask();
+    // Shows the overlay that asks for the mode's keys when the play needs them; false otherwise.
+    bool showKeyBindMask();
     void startPlay();
     void skipIntro();
     void leaveTo(int stageId);
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<PlayModeLayerBase> _layer;
     cocos2d::Node* _view = nullptr;
     cocos2d::Node* _introMask = nullptr;
+    bool _keysAsked = false;
     StageHud* _hud = nullptr;
     PausePanel* _pausePanel = nullptr;
     AudioEngine* _engine = nullptr;

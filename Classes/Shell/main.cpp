@@ -13,6 +13,8 @@
 #include "DesktopServices.h"
 #include "GlobalConfigBase.h"
 #include "IncomingText.h"
+#include "KeyBindOverlay.h"
+#include "KeyBindMask.h"
 #include "Logger.h"
 #include "MainStage.h"
 #include "OnlinePanes.h"
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
     MainStage::registerStage(kStageAudioGuide, [] { return AudioGuideStage::create(); });
     OnlinePanes::install();
     MainStage::registerStage(kStagePlay, [] { return StagePlay::create(); });
+    PlayModeLayerBase::setKeyBindOverlayFactory(
+        [](int mode, int row, int keyCount) -> MaskBase* { return createKeyBindOverlay(mode, row, keyCount); });
     MainStage::registerStage(kStageResult, [] { return StageScoreResult::create(); });
     StageSongSelect::registerStage();
     for (const std::string& refused : arguments.refused)

@@ -45,6 +45,7 @@ public:
     void updateNotes(double dt) override;
     bool onKey(int code, bool pressed) override;
     bool isFinished() const override;
+    void takeBoundKeys(const int* row) override { _binding.assign(row, row + 3); }
     bool useJudgeTimeForDisplay() const override { return true; }
 
     double catcherX() const { return _x; }
@@ -76,6 +77,8 @@ public:
     const CatchObjectList& objects() const { return *_objects; }
     const std::vector<std::pair<int32_t, int>>& judgements() const { return _judgements; }
     const std::vector<int>& keyBinding() const { return _binding; }
+    // Row 10: left, right, dash.
+    int32_t bindingRow() const override { return 10; }
 
 private:
     void moveCatcher(double now, double dtMs);

@@ -26,3 +26,5 @@ void DJModeLayer::makeRules(int32_t mods) {
         _judge = std::make_unique<JudgeKey>();
     }
 }
+
+void DJModeLayer::takeBoundKeys(const int* row) { setKeyBinding(std::vector<int>(row, row + kLanes + 1)); }

@@ -15,4 +15,8 @@ protected:
     std::vector<int> defaultBinding(int lanes) const override;
     int flipped(int lane) const override { return lane == 0 ? 0 : kLanes - lane; }
     void makeRules(int32_t mods) override;
+    // Row 8: the turntable's two keys at places 0 and 8, the keys' lanes at 1 to 7.
+    int32_t bindingRow() const override { return 8; }
+    void takeBoundKeys(const int* row) override;
+    int laneOfKey(int index) const override { return index < kLanes ? index : 0; }
 };

@@ -39,3 +39,11 @@ std::vector<int> ManiaModeLayer::defaultBinding(int lanes) const {
 void ManiaModeLayer::makeRules(int32_t) { _judge = std::make_unique<JudgeKey>(); }
 
 cocos2d::Node* ManiaModeLayer::createView() { return LaneView::create(this, laneSkin()); }
+
+int32_t ManiaModeLayer::bindingRow() const {
+    const int keys = keyCount();
+    if (keys == 3) return 11;
+    if (keys >= 4 && keys <= 10) return keys - 4;
+    if (keys == 16) return 14;
+    return kNoBindingRow;
+}

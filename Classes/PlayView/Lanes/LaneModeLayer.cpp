@@ -1,5 +1,7 @@
 #include "LaneModeLayer.h"
 
+#include "BindingManager.h"
+
 #include <algorithm>
 
 #include "JudgeCodes.h"
@@ -125,7 +127,7 @@ bool LaneModeLayer::onKey(int code, bool pressed) {
     auto found = std::find(_binding.begin(), _binding.end(), code);
     if (found == _binding.end()) return false;
     if (_paused || isAuto() || _replay) return true;
-    laneInput(static_cast<int32_t>(_judgeTime), static_cast<int>(found - _binding.begin()), pressed);
+    laneInput(static_cast<int32_t>(_judgeTime), laneOfKey(static_cast<int>(found - _binding.begin())), pressed);
     return true;
 }
 
@@ -182,3 +184,8 @@ void LaneModeLayer::updateNotes(double) {
 }
 
 bool LaneModeLayer::isFinished() const { return _firstOpen >= _notes.size(); }
+
+void LaneModeLayer::takeBoundKeys(const int* row) {
+    const int count = std::min(_keys, BindingManager::rowSize(static_cast<unsigned>(bindingRow())));
+    _binding.assign(row, row + count);
+}

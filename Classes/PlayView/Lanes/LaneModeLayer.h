@@ -25,6 +25,7 @@ public:
     void setKeyBinding(std::vector<int> codes) { _binding = std::move(codes); }
     const std::vector<int>& keyBinding() const { return _binding; }
     int keyCount() const { return _keys; }
+    int bindingKeyCount() const override { return _keys; }
     const std::vector<int>& columnMap() const { return _columnMap; }
     const NoteScrollList& positions() const { return *_positions; }
     // The judgements of the play in order: (judge time, code).
@@ -57,6 +58,10 @@ protected:
     virtual int flipped(int lane) const { return _keys - 1 - lane; }
     // The judge and score of the mode, by the play's mods.
     virtual void makeRules(int32_t mods) = 0;
+    // The lane a key of the binding plays (a lane may have a second key after the lanes' own).
+    virtual int laneOfKey(int index) const { return index; }
+    // The first keys of the row, one per lane.
+    void takeBoundKeys(const int* row) override;
 
 private:
     struct LaneEvent {

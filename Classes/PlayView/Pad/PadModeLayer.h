@@ -26,6 +26,9 @@ protected:
     std::vector<int> defaultBinding(int lanes) const override;
     int flipped(int cell) const override { return cell / 4 * 4 + 3 - cell % 4; }
     void makeRules(int32_t mods) override;
+    // Row 12: the sixteen cells' keys in cell order; the overlay lays them out itself.
+    int32_t bindingRow() const override { return 12; }
+    int bindingKeyCount() const override { return 0; }
 
 private:
     static constexpr double kKeyUpDelay = 20;  // ms

@@ -32,8 +32,11 @@ public:
     void updateNotes(double dt) override;
     bool onKey(int code, bool pressed) override;
     bool isFinished() const override;
+    void takeBoundKeys(const int* row) override { _binding.assign(row, row + 4); }
 
     const std::vector<int>& keyBinding() const { return _binding; }
+    // Row 13: from the left rim over the two faces to the right rim.
+    int32_t bindingRow() const override { return 13; }
     const std::vector<std::unique_ptr<HitObjectTaiko>>& notes() const { return _notes; }
     const std::vector<std::pair<int32_t, int>>& judgements() const { return _judgements; }
     // Scroll records of the notes and bar lines of the current attempt.
