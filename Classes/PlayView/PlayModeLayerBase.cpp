@@ -2,9 +2,30 @@
 
 #include "BindingManager.h"
 #include "GlobalConfigBase.h"
+#include "HitObject.h"
 #include "JudgeCodes.h"
+#include "KeySoundManager.h"
+#include "KeySoundManagerFMOD.h"
 #include "PlayInfo.h"
 #include "StagePlay.h"
+#include "VtChart.h"
+
+namespace {
+// The hit sound of each "key_sound_type"; type 4 is the skin folder's
+// "custom.wav", and skins have no folder of their own yet, so it has none.
+const char* hitSoundName(int type) {
+    switch (type) {
+        case 2: return "hit-1.ogg";
+        case 3: return "hit-2.ogg";
+        case 4: return nullptr;
+        default: return "hit.ogg";
+    }
+}
+}  // namespace
+
+PlayModeLayerBase::~PlayModeLayerBase() {
+    if (_keySounds) _keySounds->releaseAll();
+}
 
 void PlayModeLayerBase::setUp(PlayInfo* info, StagePlay* stage, const PlayRecord* replay) {
     _info = info;
@@ -32,6 +53,36 @@ void PlayModeLayerBase::restart() {
     _record.recycleAll();
     _paused = false;
     _feeding = false;
+}
+
+void PlayModeLayerBase::loadSounds() {
+    _hitSound = kNoKeySounds;
+    bool keySound, useNke;
+    int type;
+    float volume;
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        const GlobalConfigBase* config = GlobalConfigBase::getInstance();
+        keySound = config->keySound;
+        useNke = config->useNke;
+        type = config->keySoundType;
+        volume = static_cast<float>(config->effectVolume) / 100.0f;
+    }
+    if (!keySound || volume <= 0 || isAuto()) return;
+    _keySounds = useNke ? static_cast<KeySoundManagerBase*>(KeySoundManager::getInstance())
+                        : static_cast<KeySoundManagerBase*>(KeySoundManagerFMOD::getInstance());
+    // The engine's player fixes a sound's volume when it loads it.
+    _keySounds->setVolume(volume);
+    const char* name = hitSoundName(type);
+    _hitSound = name ? _keySounds->load(name, true) : -1;
+    for (HitObject* note : chart()->getNotes())
+        note->soundIndex = note->soundPath.empty() ? -1 : _keySounds->load(note->soundPath, false);
+}
+
+void PlayModeLayerBase::playKeySound(const HitObject* note) {
+    if (_hitSound == kNoKeySounds) return;
+    const int index = note && note->soundIndex >= 0 ? note->soundIndex : _hitSound;
+    if (index >= 0) _keySounds->play(index);
 }
 
 void PlayModeLayerBase::setTimes(double sync, double chart, double judge, double display, double judgeAdvance) {

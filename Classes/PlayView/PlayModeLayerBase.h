@@ -12,6 +12,8 @@
 namespace cocos2d {
 class Node;
 }
+class HitObject;
+class KeySoundManagerBase;
 class MaskBase;
 class PlayInfo;
 class StagePlay;
@@ -28,7 +30,7 @@ class VtChart;
 // draws and never holds the node.
 class PlayModeLayerBase {
 public:
-    virtual ~PlayModeLayerBase() = default;
+    virtual ~PlayModeLayerBase();
 
     // The stage's hand-over: play options, owner stage, the replay to watch
     // (null for a live or automatic play).
@@ -71,6 +73,18 @@ public:
     MaskBase* showKeyBindMask() const;
     // Takes the keys of the layer's row (a row still incomplete changes nothing).
     void loadKeyBinding();
+
+    // The sounds of presses. In a live or watched play with "key_sound" on and
+    // "effect_volume" above 0 the hit sound "key_sound_type" names and the
+    // notes' own sounds go into the key-sound player (the BASS one with
+    // "use_nke", else the engine's); otherwise presses play nothing.
+    static constexpr int kNoKeySounds = -2;
+    void loadSounds();
+    // The note's own sound, or the hit sound for a note without one (or no note).
+    void playKeySound(const HitObject* note);
+    // The hit sound's index in the key-sound player: -1 without one, -2 when
+    // presses play nothing at all.
+    int hitSound() const { return _hitSound; }
 
     // The stage's clocks for this frame (ms).
     void setTimes(double sync, double chart, double judge, double display, double judgeAdvance);
@@ -123,4 +137,6 @@ protected:
     double _runTime = 0;
     bool _paused = false;
     bool _feeding = false;
+    KeySoundManagerBase* _keySounds = nullptr;
+    int _hitSound = kNoKeySounds;
 };

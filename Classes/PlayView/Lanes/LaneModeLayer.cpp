@@ -73,6 +73,7 @@ bool LaneModeLayer::loadChart(VtChart* chart) {
     _marks.reserve(2 * _notes.size());
     _judgements.reserve(2 * _notes.size());
     buildAutoInput();
+    loadSounds();
     return true;
 }
 
@@ -110,24 +111,29 @@ void LaneModeLayer::judged(int32_t time, int code, int32_t offset, bool timed, c
     report(code, offset, timed);
 }
 
+HitObject* LaneModeLayer::openNote(int lane) const {
+    for (size_t i = _firstOpen; i < _notes.size(); ++i)
+        if (_lanes[i] == lane && isOpen(_notes[i])) return _notes[i];
+    return nullptr;
+}
+
 void LaneModeLayer::laneInput(int32_t time, int lane, bool pressed) {
     recordKey(time, pressed ? 1 : 2, static_cast<uint8_t>(lane));
     if (lane >= 0 && lane < _keys) _held[lane] = pressed;
-    for (size_t i = _firstOpen; i < _notes.size(); ++i) {
-        HitObject* note = _notes[i];
-        if (_lanes[i] != lane || !isOpen(note)) continue;
-        bool head = !(note->judgeBits & JudgeState::Judged);
-        int code = pressed ? _judge->press(note, time) : _judge->release(note, time);
-        judged(time, code, note->start.time - time, pressed && head, note, lane);
-        return;
-    }
+    HitObject* note = openNote(lane);
+    if (!note) return;
+    bool head = !(note->judgeBits & JudgeState::Judged);
+    int code = pressed ? _judge->press(note, time) : _judge->release(note, time);
+    judged(time, code, note->start.time - time, pressed && head, note, lane);
 }
 
 bool LaneModeLayer::onKey(int code, bool pressed) {
     auto found = std::find(_binding.begin(), _binding.end(), code);
     if (found == _binding.end()) return false;
     if (_paused || isAuto() || _replay) return true;
-    laneInput(static_cast<int32_t>(_judgeTime), laneOfKey(static_cast<int>(found - _binding.begin())), pressed);
+    const int lane = laneOfKey(static_cast<int>(found - _binding.begin()));
+    if (pressed) playKeySound(openNote(lane));
+    laneInput(static_cast<int32_t>(_judgeTime), lane, pressed);
     return true;
 }
 

@@ -71,6 +71,8 @@ private:
     };
 
     void buildColumnMap();
+    // The lane's first note still open to a press or release; null when none.
+    HitObject* openNote(int lane) const;
     void laneInput(int32_t time, int lane, bool pressed);
     void buildAutoInput();
     void playAuto(int32_t time);
