@@ -21,6 +21,7 @@
 #include "Score.h"
 #include "ScoreSubmitter.h"
 #include "StageIds.h"
+#include "SubChartReview.h"
 #include "ViretaClientHttp.h"
 #include "VtChart.h"
 #include "cocos2d.h"
@@ -88,11 +89,29 @@ bool StageResultBase::init() {
     Logger::getInstance()->log("Result", "type %d score %u combo %u counts %u %u %u %u grade %d",
                                _session->play()->playType, score->getScore(), score->getMaxCombo(), score->getCount(0),
                                score->getCount(2), score->getCount(4), score->getCount(6), score->getGrade());
+    if (score->isRecordable()) openReviewPane();
     if (_session->wantsOffsetDialog()) openOffsetDialog();
     if (_session->playsResultMusic()) startResultMusic();
     buildUI();
     return true;
 }
+
+void StageResultBase::openReviewPane() {
+    Score* score = _session->score();
+    _review = new SubChartReview();
+    _review->init(this, static_cast<int32_t>(score->getScore()), static_cast<int32_t>(score->getMaxCombo()),
+                  score->getAccuracy(), _session->chartHash());
+    _subStages.push_back(_review);
+}
+
+// The submission tells the pane the chart's online id and the player's earlier review of it.
+void StageResultBase::passReviewState(int code, const ReplyScoreSubmit* reply) {
+    if ((code != 0 && code != 1) || !reply || !_review) return;
+    _review->_chartId = reply->cid;
+    _review->setReviewState(reply->review.like, reply->review.dislike, reply->review.donated);
+}
+
+bool StageResultBase::closeReviewPane() { return _review && _review->closeIfShown(); }
 
 void StageResultBase::openOffsetDialog() {
     const float font = LayoutMetrics::getInstance()->getValue("NormalFont_H");
@@ -181,9 +200,11 @@ void StageResultBase::submitScore() { _session->submitScore(); }
 bool StageResultBase::onServerReply(int requestType, void* record) {
     if (requestType == kSubmitRequest) {
         auto* request = static_cast<ApiRequest*>(record);
-        if (request)
-            showSessionMessage(
-                _session->onSubmitReply(request->code, dynamic_cast<const ReplyScoreSubmit*>(request->reply)));
+        if (request) {
+            const auto* reply = dynamic_cast<const ReplyScoreSubmit*>(request->reply);
+            showSessionMessage(_session->onSubmitReply(request->code, reply));
+            passReviewState(request->code, reply);
+        }
     }
     return Stage::onServerReply(requestType, record);
 }

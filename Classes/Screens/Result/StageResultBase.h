@@ -6,6 +6,8 @@
 #include "Stage.h"
 
 class RichDialog;
+class ReplyScoreSubmit;
+class SubChartReview;
 
 // The result stage (stage id 3) shared by the result layouts: it takes the
 // play handed over by the play stage, compares and stores it before anything
@@ -48,17 +50,24 @@ public:
     const ResultSession& session() const { return *_session; }
     RichDialog* offsetDialog() const { return _offsetDialog; }
     int resultMusic() const { return _musicId; }
+    // The chart review pane of a recordable play (owned by the pane list), else null.
+    SubChartReview* reviewPane() const { return _review; }
 
 protected:
     // Removes the offset dialog without an answer; false when none is open.
     bool closeOffsetDialog();
+    // Hides the review pane when it is shown; false otherwise.
+    bool closeReviewPane();
     void showSessionMessage(const ResultSession::Message& message);
 
 private:
     void openOffsetDialog();
     void startResultMusic();
+    void openReviewPane();
+    void passReviewState(int code, const ReplyScoreSubmit* reply);
 
     std::unique_ptr<ResultSession> _session;
     RichDialog* _offsetDialog = nullptr;
+    SubChartReview* _review = nullptr;
     int _musicId = -1;
 };

@@ -540,6 +540,7 @@ void StageScoreResult::onKeyPressed(EventKeyboard::KeyCode keyCode, Event* event
                 _dialog = nullptr;
                 return;
             }
+            if (closeReviewPane()) return;
             backToSelect();
             return;
         case EventKeyboard::KeyCode::KEY_E: saveReplay(); return;

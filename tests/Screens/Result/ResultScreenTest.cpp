@@ -23,14 +23,17 @@
 #include "MD5.h"
 #include "MainStage.h"
 #include "ManualDevice.h"
+#include "Notification.h"
 #include "PackingUtil.h"
 #include "ResultFixtures.h"
 #include "SampleCache.h"
 #include "SampleManager.h"
 #include "StageIds.h"
 #include "StageScoreResult.h"
+#include "SubChartReview.h"
 #include "TestEnvironment.h"
 #include "Text/SharpText.h"
+#include "ui/UIText.h"
 
 using namespace cocos2d;
 
@@ -329,6 +332,62 @@ TEST_F(ResultScreenTest, SubmissionRepliesShowTheRankAndTheReviewButton) {
     request.code = 0;
     screen->onServerReply(request.type, &request);
     EXPECT_EQ(text(screen->_onlineRank), "12");
+}
+
+TEST_F(ResultScreenTest, OnlyARecordablePlayGetsTheReviewPane) {
+    StageScoreResult* screen = open(newPlay(), makeScore({0, 2}), makeRecord(2));
+    ASSERT_NE(screen, nullptr);
+    SubChartReview* pane = screen->reviewPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->_chartId, 0) << "known only from the submission";
+    EXPECT_FALSE(pane->isShown());
+
+    Score* score = makeScore({0, 0});
+    score->setRecordable(false);
+    screen = open(newPlay(kPlayReplay), score, makeRecord(2));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->reviewPane(), nullptr);
+}
+
+TEST_F(ResultScreenTest, SubmissionReplyGivesTheReviewPaneItsChartAndStateAndEscapeHidesItFirst) {
+    online = true;
+    StageScoreResult* screen = open(newPlay(), makeScore({0, 0, 2}), makeRecord(2));
+    ASSERT_NE(screen, nullptr);
+    SubChartReview* pane = screen->reviewPane();
+    ASSERT_NE(pane, nullptr);
+
+    ApiRequest request;
+    request.type = StageResultBase::kSubmitRequest;
+    auto reply = std::make_unique<ReplyScoreSubmit>();
+    reply->cid = 4071;
+    reply->review.like = true;
+    reply->review.donated = 12;
+    request.reply = reply.get();
+    request.code = -3;
+    screen->onServerReply(request.type, &request);
+    EXPECT_EQ(pane->_chartId, 0) << "a refused submission tells the pane nothing";
+
+    request.code = 1;
+    screen->onServerReply(request.type, &request);
+    EXPECT_EQ(pane->_chartId, 4071);
+    ASSERT_NE(pane->likeIcon(), nullptr);
+    ASSERT_NE(pane->dislikeIcon(), nullptr);
+    ASSERT_NE(pane->goldText(), nullptr);
+    EXPECT_EQ(pane->likeIcon()->getTag(), 5) << "liked: pressing withdraws the like";
+    EXPECT_EQ(pane->dislikeIcon()->getTag(), 2);
+    EXPECT_EQ(pane->goldText()->getString(), "12");
+    EXPECT_FALSE(pane->isShown());
+
+    // The review button's notification shows it; Escape hides it before leaving.
+    Notification::getInstance()->postNotification(SubChartReview::kNotification, 0, nullptr);
+    frame();
+    EXPECT_TRUE(pane->isShown());
+    press(screen, EventKeyboard::KeyCode::KEY_ESCAPE);
+    EXPECT_FALSE(pane->isShown());
+    EXPECT_EQ(main->getCurrentStage(), screen);
+    for (int i = 0; i < 20; ++i) frame(0.05);
+    press(screen, EventKeyboard::KeyCode::KEY_ESCAPE);
+    EXPECT_EQ(currentId(), kStageSongSelect);
 }
 
 TEST_F(ResultScreenTest, RetryAndWatchHandThePlayToThePlayStage) {
