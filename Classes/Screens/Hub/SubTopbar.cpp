@@ -1,5 +1,6 @@
 #include "SubTopbar.h"
 
+#include "ApiRequest.h"
 #include "ChartManager.h"
 #include "ClientTcp.h"
 #include "GlobalConfigBase.h"
@@ -41,11 +42,18 @@ SubTopbar::~SubTopbar() {
 
 bool SubTopbar::online() { return ViretaClientHttp::getInstance()->isOnline(); }
 
+std::string SubTopbar::configuredName() {
+    std::lock_guard<std::recursive_mutex> lock(configMutex);
+    return GlobalConfigBase::getInstance()->userName;
+}
+
 void SubTopbar::init(StageSongSelect* owner) {
     SongSubBase::init(owner);
     _chatButton = nullptr;
     _secretTaps = 0;
     show();
+    Notification::getInstance()->addObserver(this, kNotifyApiReply,
+                                             [this](int type, void* data) { return onServerReply(type, data); });
     if (globalEventDelegate)
         globalEventDelegate->registerDelegate(kEventTag,
                                               [this](int code, Node* node, Vec2) { return onPointer(code, node); });
@@ -95,12 +103,7 @@ void SubTopbar::show() {
     avatar->setAnchorPoint(Vec2(0, 0.5f));
     avatar->setPosition(2 * P, mid);
     root->addChild(avatar, 2);
-    std::string name = I18nManager::lookup(kTextOffline);
-    if (online()) {
-        std::lock_guard<std::recursive_mutex> lock(configMutex);
-        name = GlobalConfigBase::getInstance()->userName;
-    }
-    _name = HubArt::text(name, fh);
+    _name = HubArt::text(online() ? configuredName() : I18nManager::lookup(kTextOffline), fh);
     _name->setAnchorPoint(Vec2(0, 0.5f));
     _name->setPosition(Vec2(f - P + 2 * P, mid));
     _name->setTag(kName);
@@ -236,4 +239,41 @@ bool SubTopbar::onPointer(int code, Node* node) {
         default: break;
     }
     return false;
+}
+
+void SubTopbar::setName(const std::string& name) {
+    if (_name) _name->setString(name);
+}
+
+bool SubTopbar::onServerReply(int type, void* data) {
+    auto* request = static_cast<ApiRequest*>(data);
+    if (!request) return false;
+    if (request->code == kApiOffline) {
+        setName(I18nManager::lookup(kTextOffline));
+        refreshBadges();
+    }
+    switch (type) {
+        case kApiLogin:
+        case kApiCheck:
+            if (request->code == 0) {
+                std::string name = configuredName();
+                if (name.size() > kNameBytes) {
+                    // Cut before a whole character, never inside one.
+                    size_t cut = kNameBytes;
+                    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+                    name = name.substr(0, cut) + "...";
+                }
+                setName(name);
+            } else {
+                setName(I18nManager::lookup(kTextOffline));
+            }
+            refreshBadges();
+            return false;
+        case kApiLogout:
+            setName(I18nManager::lookup(kTextOffline));
+            refreshBadges();
+            // The sign-out reply goes to no later observer.
+            return true;
+        default: return false;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "SongSubBase.h"
 #include "events/CCEventKeyboard.h"
@@ -29,6 +31,8 @@ public:
         kSearchIcon = 10,
     };
     static constexpr int kSecretTaps = 5;
+    // Longest user name shown whole, in bytes.
+    static constexpr size_t kNameBytes = 16;
 
     ~SubTopbar() override;
     void init(StageSongSelect* owner) override;
@@ -39,14 +43,19 @@ public:
     void focusSearch();
     void onSearchKey(Textbox* box, cocos2d::EventKeyboard::KeyCode key);
     bool onPointer(int code, cocos2d::Node* node);
+    // API replies: sign-in, session check and sign-out set the user name text.
+    bool onServerReply(int type, void* data);
     void refreshBadges();
 
     Textbox* searchBox() const { return _searchBox; }
     int secretTaps() const { return _secretTaps; }
+    SharpText* nameText() const { return _name; }
 
 private:
     cocos2d::Node* button(const char* frame, int tag, float height, float x, float y, bool badge);
     static bool online();
+    static std::string configuredName();
+    void setName(const std::string& name);
 
     Textbox* _searchBox = nullptr;
     SharpText* _name = nullptr;

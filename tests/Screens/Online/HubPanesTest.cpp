@@ -1,19 +1,23 @@
 #include "ChatMsgSprite.h"
 #include "SubChat.h"
 #include "SubServerNews.h"
+#include "SubTopbar.h"
 
 #include "HubStageFixture.h"
 #include "TestServerProcess.h"
 
+#include "ApiRequest.h"
 #include "ChatManager.h"
 #include "ClientTcp.h"
 #include "HubPage.h"
 #include "I18nManager.h"
+#include "Notification.h"
 #include "Input/EventDelegate.h"
 #include "ServerConfig.h"
 #include "ServerNotice.h"
 #include "Text/SharpText.h"
 #include "ViretaClientHttp.h"
+
 #include "Widgets/Textbox.h"
 
 #include "ui/UIListView.h"
@@ -219,3 +223,51 @@ TEST_F(HubPanesTest, ReleasingOverAnEmoticonSendsItsNumberAndEmptyCellsSendNothi
 }
 
 }  // namespace
+
+TEST_F(HubPanesTest, TheTopBarNameFollowsSignInAndSignOut) {
+    SubTopbar* bar = hub->topbar();
+    const std::string offline = I18nManager::lookup(1000);
+    ASSERT_NE(bar->nameText(), nullptr);
+    EXPECT_EQ(bar->nameText()->getString(), offline);
+    auto reply = [](int type, int code) {
+        ApiRequest request;
+        request.type = type;
+        request.code = code;
+        Notification::getInstance()->postNotification(kNotifyApiReply, type, &request);
+    };
+
+    ViretaClientHttp* client = ViretaClientHttp::getInstance();
+    client->setBaseUrl(ServerConfig::getInstance()->getServerUrl(kRoleApi));
+    client->request(kApiLogin, "name=tester&psw=5f4dcc3b5aa765d61d8327deb882cf99", nullptr);
+    pumpUntil([client] { return client->isOnline(); });
+    ASSERT_TRUE(ViretaClientHttp::getInstance()->isOnline());
+    frame();
+    EXPECT_EQ(bar->nameText()->getString(), "tester");
+
+    // A session check names the configured user, cut after 16 bytes; a refused one says offline.
+    const struct {
+        std::string name;
+        int code;
+        std::string shown;
+    } checks[] = {
+        {"sixteen-letters!", 0, "sixteen-letters!"},
+        {"twenty-letters-long!", 0, "twenty-letters-l..."},
+        {"fifteen-letters\xc3\xa9x", 0, "fifteen-letters..."},
+        {"tester", -2, offline},
+        {"tester", 0, "tester"},
+    };
+    for (const auto& check : checks) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(configMutex);
+            GlobalConfigBase::getInstance()->userName = check.name;
+        }
+        reply(kApiCheck, check.code);
+        EXPECT_EQ(bar->nameText()->getString(), check.shown) << check.name << " " << check.code;
+    }
+
+    reply(kApiLogout, 0);
+    EXPECT_EQ(bar->nameText()->getString(), offline);
+    reply(kApiCheck, 0);
+    reply(kApiPull, kApiOffline);
+    EXPECT_EQ(bar->nameText()->getString(), offline) << "no session, whatever the request";
+}
