@@ -25,7 +25,7 @@ endfunction()
 # One GoogleTest executable from the .cpp files of the current folder; each test
 # is registered with ctest under the label FOLDER. With DISPLAY the tests also
 # carry the label Display (they need an X server; scripts/test runs them under
-# Xvfb).
+# Xvfb) and may start an X server of their own (tests/support/PrivateDisplay.h).
 function(vireta_test_suite folder)
   cmake_parse_arguments(ARG "DISPLAY" "NAME" "LIBS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
@@ -38,7 +38,11 @@ function(vireta_test_suite folder)
   else()
     set(exe ${folder}Tests)
   endif()
-  add_executable(${exe} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
+  set(support ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
+  if(ARG_DISPLAY)
+    list(APPEND support ${PROJECT_SOURCE_DIR}/tests/support/PrivateDisplay.cpp)
+  endif()
+  add_executable(${exe} ${srcs} ${support})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${exe} PRIVATE

@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "TestEnvironment.h"
+#include "PrivateDisplay.h"
 #include "cocos2d.h"
 
 #define GLFW_INCLUDE_NONE
@@ -23,18 +22,16 @@ namespace {
 
 // Drives a real GLFW window with xdotool (X test extension events) and
 // watches the engine events the view produces. Pointer and keyboard focus
-// belong to the whole X server, so tests running in parallel on one server
-// take turns through a lock file beside the test folders.
+// belong to the whole X server, and windows of other tests could cover this
+// one: the window opens on an X server of the test's own.
 class WindowInput : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY") || std::system("command -v xdotool > /dev/null 2>&1") != 0)
             GTEST_SKIP() << "no display or no xdotool";
-        std::string lockPath =
-            testenv::root().substr(0, testenv::root().rfind('/')) + "/vireta-xinput" + std::getenv("DISPLAY") + ".lock";
-        lockFd = open(lockPath.c_str(), O_CREAT | O_RDWR, 0600);
-        ASSERT_GE(lockFd, 0) << lockPath;
-        ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+        display = std::make_unique<PrivateDisplay>();
+        if (display->name().empty()) GTEST_SKIP() << "no X server of its own";
+        setenv("DISPLAY", display->name().c_str(), 1);
         title = "vireta-input-" + std::to_string(getpid());
         view = GLView::createWithRect(title, Rect(0, 0, 320, 240));
         if (!view) GTEST_SKIP() << "no OpenGL 3.3 window";
@@ -87,7 +84,6 @@ protected:
             director->mainLoop();
             PoolManager::getInstance()->getCurrentPool()->clear();
         }
-        if (lockFd >= 0) close(lockFd);  // releases the lock
     }
 
     std::string findWindow() {
@@ -121,7 +117,7 @@ protected:
         return false;
     }
 
-    int lockFd = -1;
+    std::unique_ptr<PrivateDisplay> display;
     std::string title;
     std::string windowId;
     GLView* view = nullptr;
