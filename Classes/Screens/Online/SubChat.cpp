@@ -12,6 +12,7 @@
 #include "Layout/LayoutMetrics.h"
 #include "Logger.h"
 #include "MessageCenter.h"
+#include "SideBoard.h"
 #include "Notification.h"
 #include "NotificationKeys.h"
 #include "StageSongSelect.h"
@@ -78,24 +79,11 @@ void SubChat::show() {
     const Size v = _owner->_visibleSize;
     const float p = layoutValue("Padding");
     const float f = layoutValue("NormalFont_H");
-    const float bw = layoutValue("Song_Board_W");
-    const float bh = v.height - layoutValue("Song_TopH") - 6 * p;
-
-    auto* root = ui::Widget::create();
-    root->setContentSize(Size(bw, bh));
-    root->setAnchorPoint(Vec2::ZERO);
-    root->setPosition(Vec2(v.width, 3 * p));
-    root->setTouchEnabled(true);
-    root->setVisible(false);
+    ui::Widget* root = createSideBoard(v);
+    const float bw = root->getContentSize().width;
+    const float bh = root->getContentSize().height;
     attachRoot(root);
     setShown(false);
-
-    auto* background =
-        UIUtil::createScale9Image("ui-bg-right.png", LayoutMetrics::getInstance()->getRect("UI_BgRight_Rect", 1));
-    background->ignoreContentAdaptWithSize(false);
-    background->setContentSize(Size(bw, bh));
-    background->setAnchorPoint(Vec2::ZERO);
-    root->addChild(background);
 
     _input = UIUtil::createTextbox(Size(bw - 2 * p - 2 * f, 1.2f * f), f);
     _input->setAnchorPoint(Vec2::ZERO);

@@ -6,6 +6,7 @@
 #include "Layout/LayoutMetrics.h"
 #include "Logger.h"
 #include "ServerNotice.h"
+#include "SideBoard.h"
 #include "StageSongSelect.h"
 #include "Text/SharpText.h"
 #include "Util/UIUtilText.h"
@@ -39,26 +40,11 @@ void SubServerNews::show() {
     const float padding = layoutValue("Padding");
     const float topP = layoutValue("Song_TopP");
     const float font = layoutValue("NormalFont_H");
-    const float width = layoutValue("Song_Board_W");
-    const float h = v.height - layoutValue("Song_TopH") - 6 * padding;
-
-    auto* root = ui::Widget::create();
-    root->setContentSize(Size(width, h));
-    root->setAnchorPoint(Vec2::ZERO);
-    root->setPosition(Vec2(v.width, 3 * padding));
-    root->setTouchEnabled(true);
-    root->setVisible(false);
+    ui::Widget* root = createSideBoard(v);
+    const float width = root->getContentSize().width;
+    const float h = root->getContentSize().height;
     attachRoot(root);
     setShown(false);
-
-    auto* background =
-        UIUtil::createScale9Image("ui-bg-right.png", LayoutMetrics::getInstance()->getRect("UI_BgRight_Rect", 1));
-    background->ignoreContentAdaptWithSize(false);
-    // Interface pictures are drawn at half their pixel size.
-    background->setScale(0.5f);
-    background->setContentSize(Size(2 * width, 2 * h));
-    background->setAnchorPoint(Vec2::ZERO);
-    root->addChild(background);
 
     const float listWidth = width - 4 * topP;
     _list = ui::ListView::create();
