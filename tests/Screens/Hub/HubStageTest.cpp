@@ -27,7 +27,7 @@ namespace {
 
 class HubStage : public HubStageTest {
 protected:
-    // Three songs whose titles sort as listed.
+    // Three songs; Beta has two charts, the others one.
     void openThreeSongs() {
         addSong("a", "Alpha", 1);
         addSong("b", "Beta", 2);
@@ -44,6 +44,20 @@ protected:
     void cursorTo(int flatIndex) {
         press(Key::KEY_LEFT_ARROW);
         for (int i = 0; i < flatIndex; ++i) press(Key::KEY_RIGHT_ARROW);
+    }
+
+    // Moves the card cursor to the song of the title. The list's default
+    // order is by the time songs were added, which ties for songs added
+    // within one tick: a test that needs one song finds it by its title.
+    void cursorToTitle(const std::string& title) {
+        for (int index = 0; index < 2 + 3; ++index) {
+            ChartSet* set = cardSet(index);
+            if (set && set->getMeta(1) == title) {
+                cursorTo(index);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no card of " << title;
     }
 
     // Typing into the focused search box.
@@ -160,7 +174,7 @@ TEST_F(HubStage, APlayStageThatCannotBeMadeLeavesTheHubUsable) {
 
 TEST_F(HubStage, TheChartListPicksChartsWithTheKeysAndModesByClick) {
     openThreeSongs();
-    cursorTo(3);
+    cursorToTitle("Beta");  // the song of two charts
     press(Key::KEY_ENTER);
     ChartSet* beta = hub->selection().set;
     post(HubEvent::kOpenCharts);
