@@ -20,14 +20,16 @@ float cross(const LanePoint& u, const LanePoint& v) { return u.x * v.y - u.y * v
 
 }  // namespace
 
+int32_t JudgeLogicKey::bindingRowFor(int laneCount) {
+    if (laneCount == 3) return 11;
+    if (laneCount >= 4 && laneCount <= 10) return laneCount - 4;
+    if (laneCount == 16) return 14;
+    return kNoRow;
+}
+
 void JudgeLogicKey::setKeyCount(int count) {
     _laneCount = static_cast<int8_t>(count);
-    if (count == 3)
-        _bindingRow = 11;
-    else if (count >= 4 && count <= 10)
-        _bindingRow = count - 4;
-    else if (count == 16)
-        _bindingRow = 14;
+    if (const int32_t row = bindingRowFor(count); row != kNoRow) _bindingRow = row;
 }
 
 bool JudgeLogicKey::loadBindings() {

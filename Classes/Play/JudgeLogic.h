@@ -60,6 +60,10 @@ public:
 
     explicit JudgeLogicKey(JudgeLogicInterface* layer) : _layer(layer) {}
 
+    // The binding row of a lane count: 3 lanes row 11, 4 to 10 lanes row
+    // count - 4, 16 lanes row 14; kNoRow for the other counts.
+    static int32_t bindingRowFor(int laneCount);
+    // Sets the lane count and its binding row (a count without a row keeps the old row).
     void setKeyCount(int count);
     // True when the player must bind keys first; false with touch input or a complete row.
     bool loadBindings();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "JudgeKey.h"
+#include "JudgeLogic.h"
 #include "KeyCodes.h"
 #include "Logger.h"
 #include "LaneView.h"
@@ -40,10 +41,6 @@ void ManiaModeLayer::makeRules(int32_t) { _judge = std::make_unique<JudgeKey>();
 
 cocos2d::Node* ManiaModeLayer::createView() { return LaneView::create(this, laneSkin()); }
 
-int32_t ManiaModeLayer::bindingRow() const {
-    const int keys = keyCount();
-    if (keys == 3) return 11;
-    if (keys >= 4 && keys <= 10) return keys - 4;
-    if (keys == 16) return 14;
-    return kNoBindingRow;
-}
+static_assert(JudgeLogicKey::kNoRow == PlayModeLayerBase::kNoBindingRow, "one value means no binding row");
+
+int32_t ManiaModeLayer::bindingRow() const { return JudgeLogicKey::bindingRowFor(keyCount()); }

@@ -15,6 +15,6 @@ protected:
     int laneCount(VtChart* chart, int highestLane) const override;
     std::vector<int> defaultBinding(int lanes) const override;
     void makeRules(int32_t mods) override;
-    // 3 lanes row 11, 4 to 10 lanes row lanes - 4, 16 lanes row 14; no row otherwise.
+    // The key layouts' row of the lane count (none for counts without one).
     int32_t bindingRow() const override;
 };
