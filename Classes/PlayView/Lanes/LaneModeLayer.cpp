@@ -118,6 +118,7 @@ HitObject* LaneModeLayer::openNote(int lane) const {
 }
 
 void LaneModeLayer::laneInput(int32_t time, int lane, bool pressed) {
+    judgeFrame(time);
     recordKey(time, pressed ? 1 : 2, static_cast<uint8_t>(lane));
     if (lane >= 0 && lane < _keys) _held[lane] = pressed;
     HitObject* note = openNote(lane);
@@ -164,14 +165,47 @@ void LaneModeLayer::playReplay(int32_t time) {
 }
 
 void LaneModeLayer::judgeFrame(int32_t time) {
+    // What fell due before this ms is settled in the order of its own times:
+    // hold ticks at their deadlines, notes given up at kGiveUp past their
+    // start. So the judgements do not depend on where the frames fall, and a
+    // replay, fed by other frames, judges exactly as the play did.
+    const int32_t limit = time - 1;
+    for (;;) {
+        size_t due = _notes.size();
+        int32_t dueAt = limit;
+        bool tick = false;
+        // The earliest event; of two at the same ms, the earlier note's.
+        auto consider = [&](size_t i, int32_t at, bool isTick) {
+            if (at > limit || (due < _notes.size() && at >= dueAt)) return;
+            due = i;
+            dueAt = at;
+            tick = isTick;
+        };
+        for (size_t i = _firstOpen; i < _notes.size(); ++i) {
+            const HitObject* note = _notes[i];
+            if (note->start.time > limit + kGiveUp) break;
+            if (!isOpen(note)) continue;
+            if (!(note->judgeBits & JudgeState::Judged))
+                consider(i, note->start.time + kGiveUp, false);
+            else if (note->flags & NoteFlag::Hold)
+                consider(i, note->holdDeadline, true);
+        }
+        if (due == _notes.size()) break;
+        HitObject* note = _notes[due];
+        if (tick) {
+            const int code = _judge->holdEnd(note, dueAt);
+            if (code == kJudgeNothing) break;  // a judge without ticks
+            judged(dueAt, code, 0, false, note, _lanes[due]);
+        } else {
+            note->judgeBits |= JudgeState::Judged | JudgeState::Finished;
+            judged(dueAt, kJudgeMiss, 0, false, note, _lanes[due]);
+        }
+    }
+    // Holds held to their end are over.
     for (size_t i = _firstOpen; i < _notes.size(); ++i) {
         HitObject* note = _notes[i];
-        if (note->start.time > time + kGiveUp) break;
-        judged(time, _judge->holdEnd(note, time), 0, false, note, _lanes[i]);
-        if (!(note->judgeBits & JudgeState::Judged) && time - note->start.time > kGiveUp) {
-            note->judgeBits |= JudgeState::Judged | JudgeState::Finished;
-            judged(time, kJudgeMiss, 0, false, note, _lanes[i]);
-        }
+        if (note->start.time > limit + kGiveUp) break;
+        judged(limit, _judge->holdEnd(note, limit), 0, false, note, _lanes[i]);
     }
     while (_firstOpen < _notes.size() && !isOpen(_notes[_firstOpen])) ++_firstOpen;
 }
