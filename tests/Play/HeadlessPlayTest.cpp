@@ -3,30 +3,20 @@
 #include <algorithm>
 #include <memory>
 #include <set>
-#include <sstream>
 
-#include "BinaryStream.h"
 #include "JudgeCodes.h"
 #include "PlayHarness.h"
 
 namespace {
 
-VtChart* someChart() { return reinterpret_cast<VtChart*>(0x1000); }
-
-std::unique_ptr<PlayInfo> info(int level, int32_t mods) {
-    auto i = std::make_unique<PlayInfo>();
-    i->chart = someChart();
-    i->judgeLevel = level;
-    i->mods = mods;
-    return i;
-}
+using HeadlessPlayTest = StageFixture;
 
 int countCode(const std::vector<Judgement>& judgements, int code) {
     return static_cast<int>(
         std::count_if(judgements.begin(), judgements.end(), [&](const Judgement& j) { return j.code == code; }));
 }
 
-TEST(HeadlessPlay, AutoPlayGivesFullComboAndTheMaximumScore) {
+TEST_F(HeadlessPlayTest, AutoPlayGivesFullComboAndTheMaximumScore) {
     struct Case {
         int level;
         int32_t mods;
@@ -41,10 +31,10 @@ TEST(HeadlessPlay, AutoPlayGivesFullComboAndTheMaximumScore) {
         {1, kModDash | kModLuck, "357000.000000", 357000},
     };
     for (const Case& c : cases) {
-        auto chart = KeyChart::generated(7, 200, 150);
-        auto play = info(c.level, c.mods);
-        HeadlessPlay run(*chart, *play);
-        run.run(run.autoInput());
+        auto chart = CodeChart::generated(7, 200, 150);
+        HeadlessPlay run(*this, info(chart.get(), c.level, c.mods | kModAuto));
+        ASSERT_TRUE(run.started()) << c.score;
+        run.run();
         Score& score = run.score();
         EXPECT_EQ(countCode(run.judgements(), kJudgeBest), 200) << c.score;
         const int ticks = countCode(run.judgements(), kJudgeHoldTick);
@@ -61,7 +51,7 @@ TEST(HeadlessPlay, AutoPlayGivesFullComboAndTheMaximumScore) {
     }
 }
 
-TEST(HeadlessPlay, PressesAtChosenOffsets) {
+TEST_F(HeadlessPlayTest, PressesAtChosenOffsets) {
     // (note, press time, expected code) for a tap in every lane, level 2.
     struct Case {
         int32_t pressOffset;  // press time - note time
@@ -71,7 +61,7 @@ TEST(HeadlessPlay, PressesAtChosenOffsets) {
         {0, kJudgeBest},  {-35, kJudgeBestEarly},  {36, kJudgeCool},  {-75, kJudgeCoolEarly},
         {80, kJudgeGood}, {-109, kJudgeGoodEarly}, {110, kJudgeMiss}, {-150, kJudgeMissEarly},
     };
-    KeyChart chart(8);
+    CodeChart chart(8);
     std::vector<LaneInput> input;
     for (int i = 0; i < 8; ++i) {
         int32_t time = 1000 + 1000 * i;
@@ -80,8 +70,8 @@ TEST(HeadlessPlay, PressesAtChosenOffsets) {
         input.push_back({time + cases[i].pressOffset + 20, i, false});
     }
     std::sort(input.begin(), input.end(), [](const LaneInput& a, const LaneInput& b) { return a.time < b.time; });
-    auto play = info(2, 0);
-    HeadlessPlay run(chart, *play);
+    HeadlessPlay run(*this, info(&chart, 2, 0));
+    ASSERT_TRUE(run.started());
     run.run(input);
     ASSERT_EQ(run.judgements().size(), 8u);
     for (int i = 0; i < 8; ++i) {
@@ -95,12 +85,12 @@ TEST(HeadlessPlay, PressesAtChosenOffsets) {
     EXPECT_FLOAT_EQ(mean, (0 + 35 - 36 + 75 - 80 + 109) / 6.0f);
 }
 
-TEST(HeadlessPlay, UnpressedNotesAreMissedAndHoldsCanBeLetGoEarly) {
-    KeyChart chart(4);
+TEST_F(HeadlessPlayTest, UnpressedNotesAreMissedAndHoldsCanBeLetGoEarly) {
+    CodeChart chart(4);
     chart.tap(0, 1000);
     chart.hold(1, 2000, 3000);
-    auto play = info(2, 0);
-    HeadlessPlay run(chart, *play);
+    HeadlessPlay run(*this, info(&chart, 2, 0));
+    ASSERT_TRUE(run.started());
     run.run({{2000, 1, true}, {2500, 1, false}});
     std::vector<int> codes;
     for (const Judgement& j : run.judgements()) codes.push_back(j.code);
@@ -110,7 +100,7 @@ TEST(HeadlessPlay, UnpressedNotesAreMissedAndHoldsCanBeLetGoEarly) {
     EXPECT_EQ(run.score().getBonus(), 100 - 32 + 1 - 32);
 }
 
-TEST(HeadlessPlay, MissedHoldHeadEndsTheHold) {
+TEST_F(HeadlessPlayTest, MissedHoldHeadEndsTheHold) {
     // Lane 0 holds from 1000 to 1600, then a tap at 1650.
     struct Story {
         const char* name;
@@ -135,11 +125,11 @@ TEST(HeadlessPlay, MissedHoldHeadEndsTheHold) {
          100 - 32 - 2},
     };
     for (const Story& story : stories) {
-        KeyChart chart(4);
+        CodeChart chart(4);
         chart.hold(0, 1000, 1600);
         chart.tap(0, 1650);
-        auto play = info(2, 0);
-        HeadlessPlay run(chart, *play);
+        HeadlessPlay run(*this, info(&chart, 2, 0));
+        ASSERT_TRUE(run.started()) << story.name;
         run.run(story.input);
         EXPECT_EQ(run.judgements(), story.expected) << story.name;
         EXPECT_EQ(run.score().getMaxCombo(), 1u) << story.name;
@@ -159,64 +149,66 @@ std::vector<LaneInput> sloppyInput(const HeadlessPlay& run) {
     return input;
 }
 
-TEST(HeadlessPlay, ReplayRepeatsThePlayExactly) {
+TEST_F(HeadlessPlayTest, ReplayRepeatsThePlayExactly) {
     for (int32_t mods : std::vector<int32_t>{0, kModLuck, kModFlip | kModHide}) {
-        auto chart = KeyChart::generated(7, 120, 170);
-        auto play = info(3, mods);
-        // A fixed seed in place of the clock, so that the Luck map is known.
-        PlayRecord seedOnly;
-        seedOnly.setSeed(424242 + mods);
-        HeadlessPlay seeded(*chart, *play, &seedOnly);
-        seeded.run(sloppyInput(seeded));
+        auto chart = CodeChart::generated(7, 120, 170);
+        HeadlessPlay live(*this, info(chart.get(), 3, mods));
+        ASSERT_TRUE(live.started()) << mods;
+        live.run(sloppyInput(live));
 
-        std::ostringstream out;
-        BinaryStream writer(nullptr, &out);
-        seeded.record().write(writer);
-        std::istringstream in(out.str());
-        BinaryStream reader(&in, nullptr);
-        PlayRecord loaded;
-        ASSERT_TRUE(loaded.read(reader, play->mode));
-        ASSERT_EQ(loaded.getSeed(), 424242 + mods);
+        auto loaded = writtenAndRead(live.record(), kModeKey);
+        ASSERT_TRUE(loaded);
+        // The seed of the Luck map goes with the record.
+        ASSERT_EQ(loaded->getSeed(), live.record().getSeed());
 
-        auto replayInfo = info(3, mods);
-        replayInfo->playType = kPlayReplay;
-        HeadlessPlay replay(*chart, *replayInfo, &loaded);
-        replay.replay(loaded);
+        HeadlessPlay replay(*this, info(chart.get(), 3, mods, kPlayReplay), std::move(loaded));
+        ASSERT_TRUE(replay.started()) << mods;
+        replay.run();
 
-        EXPECT_EQ(replay.columnMap(), seeded.columnMap()) << mods;
-        EXPECT_EQ(replay.judgements(), seeded.judgements()) << mods;
-        EXPECT_EQ(replay.score().getDecimalScore().toString(), seeded.score().getDecimalScore().toString());
-        for (int code = 0; code < 8; ++code) EXPECT_EQ(replay.score().getCount(code), seeded.score().getCount(code));
-        EXPECT_EQ(replay.score().getMaxCombo(), seeded.score().getMaxCombo());
-        EXPECT_EQ(replay.score().getGauge(), seeded.score().getGauge());
-        ASSERT_EQ(replay.record().getCells().size(), seeded.record().getCells().size());
-        for (size_t i = 0; i < replay.record().getCells().size(); ++i) {
-            auto* a = static_cast<PlayRecord::RecordCellKey*>(seeded.record().getCells()[i]);
-            auto* b = static_cast<PlayRecord::RecordCellKey*>(replay.record().getCells()[i]);
+        EXPECT_EQ(replay.columnMap(), live.columnMap()) << mods;
+        EXPECT_EQ(replay.judgements(), live.judgements()) << mods;
+        EXPECT_EQ(replay.score().getDecimalScore().toString(), live.score().getDecimalScore().toString());
+        for (int code = 0; code < 8; ++code) EXPECT_EQ(replay.score().getCount(code), live.score().getCount(code));
+        EXPECT_EQ(replay.score().getMaxCombo(), live.score().getMaxCombo());
+        EXPECT_EQ(replay.score().getGauge(), live.score().getGauge());
+        // The results get the watched record: the live play's cells.
+        replay.stage()->finishPlay();
+        HandedOver watched = StageFixture::handedOver();
+        ASSERT_TRUE(watched.record);
+        ASSERT_EQ(watched.record->getCells().size(), live.record().getCells().size());
+        for (size_t i = 0; i < watched.record->getCells().size(); ++i) {
+            auto* a = static_cast<PlayRecord::RecordCellKey*>(live.record().getCells()[i]);
+            auto* b = static_cast<PlayRecord::RecordCellKey*>(watched.record->getCells()[i]);
             EXPECT_EQ(a->time, b->time);
             EXPECT_EQ(a->type, b->type);
             EXPECT_EQ(a->flag, b->flag);
         }
         // The play had every kind of judgement.
-        EXPECT_GT(seeded.score().getCount(kJudgeMiss), 0u);
-        EXPECT_GT(seeded.score().getCount(kJudgeCool), 0u);
-        EXPECT_GT(seeded.score().getCount(kJudgeGood), 0u);
+        EXPECT_GT(live.score().getCount(kJudgeMiss), 0u);
+        EXPECT_GT(live.score().getCount(kJudgeCool), 0u);
+        EXPECT_GT(live.score().getCount(kJudgeGood), 0u);
     }
 }
 
-TEST(HeadlessPlay, LuckAndFlipColumnMaps) {
-    auto chart = KeyChart::generated(7, 10, 200);
-    auto flip = info(2, kModFlip);
-    HeadlessPlay flipped(*chart, *flip);
+// A record of no input that only carries the seed of the Luck map.
+std::unique_ptr<PlayRecord> seedOnly(int64_t seed) {
+    auto record = std::make_unique<PlayRecord>();
+    record->setMode(kModeKey);
+    record->setSeed(seed);
+    return record;
+}
+
+TEST_F(HeadlessPlayTest, LuckAndFlipColumnMaps) {
+    auto chart = CodeChart::generated(7, 10, 200);
+    HeadlessPlay flipped(*this, info(chart.get(), 2, kModFlip));
+    ASSERT_TRUE(flipped.started());
     EXPECT_EQ(flipped.columnMap(), (std::vector<int>{6, 5, 4, 3, 2, 1, 0}));
 
     std::set<std::vector<int>> maps;
     for (int64_t seed : {1, 2, 3, 1}) {
-        PlayRecord record;
-        record.setSeed(seed);
-        auto luck = info(2, kModLuck);
-        HeadlessPlay a(*chart, *luck, &record);
-        HeadlessPlay b(*chart, *luck, &record);
+        HeadlessPlay a(*this, info(chart.get(), 2, kModLuck, kPlayReplay), seedOnly(seed));
+        HeadlessPlay b(*this, info(chart.get(), 2, kModLuck, kPlayReplay), seedOnly(seed));
+        ASSERT_TRUE(a.started() && b.started()) << seed;
         EXPECT_EQ(a.columnMap(), b.columnMap());
         std::vector<int> sorted = a.columnMap();
         std::sort(sorted.begin(), sorted.end());
@@ -226,21 +218,17 @@ TEST(HeadlessPlay, LuckAndFlipColumnMaps) {
     EXPECT_EQ(maps.size(), 3u);  // three seeds, three maps
 }
 
-TEST(HeadlessPlay, ConstModScrollsAtTheSameSpeedEverywhere) {
-    KeyChart chart(4, 500);
-    auto fast = std::make_unique<TimePoint>();
-    fast->start = 2000;
-    fast->msPerBeat = 250;
-    chart.sections.push_back(fast.get());
-    chart.ownedSections.push_back(std::move(fast));
+TEST_F(HeadlessPlayTest, ConstModScrollsAtTheSameSpeedEverywhere) {
+    CodeChart chart(4);
+    chart.section(2000, 250);
     chart.tap(0, 1000);
     chart.tap(1, 3000);
     chart.tap(2, 5000);
-    auto normal = info(2, 0);
-    HeadlessPlay scrolled(chart, *normal);
+    HeadlessPlay scrolled(*this, info(&chart, 2, 0));
+    ASSERT_TRUE(scrolled.started());
     EXPECT_EQ(scrolled.positions()[2].startPosition, 2000 * 0.5 + 3000);  // the fast section is the reference
-    auto constant = info(2, kModConst);
-    HeadlessPlay flat(chart, *constant);
+    HeadlessPlay flat(*this, info(&chart, 2, kModConst));
+    ASSERT_TRUE(flat.started());
     EXPECT_EQ(flat.positions()[2].startPosition, 5000);
 }
 

@@ -4,28 +4,9 @@
 #include <ostream>
 #include <vector>
 
-#include "HitObject.h"
-#include "JudgeKey.h"
-#include "PlayInfo.h"
-#include "PlayRecord.h"
-#include "Processor.h"
-#include "Score.h"
-#include "TimePoint.h"
-
-// A key chart built in code: one tempo section and notes in lanes.
-struct KeyChart {
-    int keyCount = 7;
-    std::vector<std::unique_ptr<TimePoint>> ownedSections;
-    std::vector<std::unique_ptr<HitObjectMania>> ownedNotes;
-    TimePointList sections;
-    HitObjectList notes;
-
-    explicit KeyChart(int keys, double msPerBeat = 500);
-    HitObjectMania* tap(int lane, int32_t time);
-    HitObjectMania* hold(int lane, int32_t start, int32_t end);
-    // count notes spread over the lanes every step ms; every fifth a hold.
-    static std::unique_ptr<KeyChart> generated(int keys, int count, int32_t step);
-};
+#include "CodeChart.h"
+#include "LaneModeLayer.h"
+#include "StageFixture.h"
 
 // One press or release of a lane at a judge time.
 struct LaneInput {
@@ -45,45 +26,36 @@ inline std::ostream& operator<<(std::ostream& out, const Judgement& j) {
     return out << "{" << j.time << ", " << j.code << "}";
 }
 
-// A play of a key chart without a screen: frames at a fixed step, lane input
-// at chosen times, through the key judge, the score, the play record and the
-// position processor, with the Luck and Flip column maps of the column layers.
+// A play of a key chart on the real play stage and key layer, on the headless
+// view and the manual sound device: lane input lands at its exact judge time
+// (the frame before it is cut short to reach that time), then the stage plays
+// on to the end of the chart.
 class HeadlessPlay {
 public:
-    static constexpr int32_t kFrameStep = 16;  // ms per frame
-    static constexpr int32_t kGiveUp = 250;    // a note still unjudged this late is missed
-    static constexpr int32_t kLeadIn = 2000;   // the play starts this long before the first note
+    // A live play, or the replay of the record when one is given.
+    HeadlessPlay(StageFixture& fixture, std::unique_ptr<PlayInfo> info, std::unique_ptr<PlayRecord> replay = nullptr);
 
-    // A live play stamps a new record; a replay reuses the given record's seed.
-    HeadlessPlay(KeyChart& chart, PlayInfo& info, const PlayRecord* replay = nullptr);
+    // The stage took the play.
+    bool started() const { return _stage != nullptr; }
+    StagePlay* stage() const { return _stage; }
 
-    // Presses every note at its time and releases every hold at its end.
+    // Presses every note at its time in its play lane and lets go of taps
+    // 30 ms later and of holds at their end.
     std::vector<LaneInput> autoInput() const;
-    // Plays the input (sorted by time) to the end of the chart.
+    // Plays the input (sorted by time) with the layer's keys, then to the end.
     void run(const std::vector<LaneInput>& input);
-    // Plays the recorded cells of a record.
-    void replay(const PlayRecord& record);
+    // Plays to the end: the automatic play or the replay does the input.
+    void run() { run({}); }
 
-    const std::vector<Judgement>& judgements() const { return _judgements; }
-    Score& score() { return _score; }
-    PlayRecord& record() { return _record; }
-    JudgeKey& judge() { return _judge; }
-    const std::vector<int>& columnMap() const { return _columnMap; }
-    const NoteScrollList& positions() const { return *_positions; }
+    std::vector<Judgement> judgements() const;
+    LaneModeLayer& layer() const { return *static_cast<LaneModeLayer*>(_stage->getLayer()); }
+    Score& score() const { return layer().score(); }
+    PlayRecord& record() const { return layer().record(); }
+    JudgeBase& judge() const { return layer().judge(); }
+    const std::vector<int>& columnMap() const { return layer().columnMap(); }
+    const NoteScrollList& positions() const { return layer().positions(); }
 
 private:
-    void buildColumnMap();
-    void laneInput(const LaneInput& input);
-    void frame(int32_t time);
-    void report(int32_t time, int code);
-
-    KeyChart& _chart;
-    PlayInfo& _info;
-    JudgeKey _judge;
-    Score _score;
-    PlayRecord _record;
-    std::unique_ptr<SpeedSegmentList> _segments;
-    std::unique_ptr<NoteScrollList> _positions;
-    std::vector<int> _columnMap;
-    std::vector<Judgement> _judgements;
+    StageFixture& _fixture;
+    StagePlay* _stage = nullptr;
 };

@@ -16,6 +16,13 @@ public:
         record.set_column(static_cast<uint32_t>(keys));
         loaded = true;
     }
+    // A tempo section from start on.
+    void section(int32_t start, double msPerBeat) {
+        auto* section = new TimePoint();
+        section->start = start;
+        section->msPerBeat = msPerBeat;
+        timePoints.push_back(section);
+    }
     int getFormat() const override { return ChartFormat::VC; }
     int load(const char*, bool) override { return 0; }
 

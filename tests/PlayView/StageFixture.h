@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -30,6 +32,8 @@ struct HandedOver {
 struct StageFixture : HeadlessDirector {
     static constexpr float kFrame = 0.016f;
     sound::ManualDevice* device = nullptr;
+    double frameTime = 0;   // ms of frames run so far
+    uint64_t rendered = 0;  // samples the device rendered so far
     std::vector<StagePlay*> stages;
 
     void SetUp() override {
@@ -90,9 +94,21 @@ struct StageFixture : HeadlessDirector {
         return i;
     }
 
-    void frame(StagePlay* stage) {
-        device->render(static_cast<unsigned>(AudioEngine::mixerRate * kFrame));
-        stage->update(kFrame);
+    // One frame of ms: the device renders the sound of that time (to the
+    // sample, so the audio never falls behind the frames), then the stage runs.
+    void frame(StagePlay* stage, double ms = 1000.0 * kFrame) {
+        const auto dt = static_cast<float>(ms / 1000.0);
+        frameTime += 1000.0 * dt;
+        const auto due = static_cast<uint64_t>(frameTime * AudioEngine::mixerRate / 1000.0);
+        device->render(static_cast<unsigned>(due - rendered));
+        rendered = due;
+        stage->update(dt);
+    }
+    // Frames of 16 ms, the last one cut short, until the judge time reaches
+    // time: just past it, so that the layer judges input at that very ms.
+    void stepTo(StagePlay* stage, double time) {
+        for (int i = 0; i < 100000 && stage->getJudgeTime() < time; ++i)
+            frame(stage, std::min(1000.0 * kFrame, (time + 0.01 - stage->getJudgeTime()) / stage->getRate()));
     }
     // Frames until the stage reaches the end (or a frame limit).
     void playToEnd(StagePlay* stage) {
