@@ -38,6 +38,11 @@ public:
     // The size the play is drawn at (the stage's visible size, turned when the
     // stage is rotated); given before loadChart.
     void setViewSize(const cocos2d::Size& size) { _viewSize = size; }
+    // The height the stage's own panels cover along the top of the view (the
+    // offset strip); the views keep their numbers and gauge below it. Given
+    // before createView.
+    void setTopInset(float points) { _topInset = points; }
+    float topInset() const { return _topInset; }
     // The mode's drawing as one autoreleased node, built after loadChart;
     // null for a mode that draws nothing.
     virtual cocos2d::Node* createView() { return nullptr; }
@@ -125,6 +130,7 @@ protected:
     PlayInfo* _info = nullptr;
     StagePlay* _stage = nullptr;
     cocos2d::Size _viewSize;
+    float _topInset = 0;
     const PlayRecord* _replay = nullptr;
     std::unique_ptr<JudgeBase> _judge;
     std::unique_ptr<Score> _score = std::make_unique<Score>();

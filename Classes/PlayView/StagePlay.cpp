@@ -24,6 +24,7 @@
 #include "PadModeLayer.h"
 #include "PausePanel.h"
 #include "PlayInfo.h"
+#include "PlaySubOffset.h"
 #include "SampleManager.h"
 #include "StageHud.h"
 #include "StepModeLayer.h"
@@ -241,9 +242,11 @@ bool StagePlay::loadMusic() {
 
 void StagePlay::buildHud() {
     uint8_t dim = 0;
+    bool showOffset = false;
     {
         std::lock_guard<std::recursive_mutex> lock(configMutex);
         dim = GlobalConfigBase::getInstance()->dimAlpha;
+        showOffset = GlobalConfigBase::getInstance()->showOffset;
     }
     _hud = StageHud::create(this, _chart, dim);
     addChild(_hud);
@@ -251,6 +254,10 @@ void StagePlay::buildHud() {
     const bool withSpeed = _info->mode != kModeCatch && _info->mode != kModePad;
     _pausePanel = PausePanel::create(_visibleSize, title, withSpeed);
     addChild(_pausePanel, kPanelZ);
+    if (showOffset && _info->mode != kModeCatch && (_offsetPanel = PlaySubOffset::create(_visibleSize, _layer.get()))) {
+        addChild(_offsetPanel, kPanelZ);
+        _layer->setTopInset(_offsetPanel->getContentSize().height);
+    }
 }
 
 void StagePlay::onExit() {
@@ -340,6 +347,7 @@ void StagePlay::resetPlay() {
     _track->fadeIn(1, 0);
     _clock->reset();
     _endReached = false;
+    if (_offsetPanel) _offsetPanel->clear();
     if (_sampler) _sampler->reset();
     checkIntroMask();
 }

@@ -11,6 +11,7 @@
 class AudioEngine;
 class AudioTrack;
 class PausePanel;
+class PlaySubOffset;
 class PlayInfo;
 class StageHud;
 class TrackPosition;
@@ -84,6 +85,8 @@ public:
     AudioTrack* getTrack() { return _track; }
     StageHud* getHud() const { return _hud; }
     PausePanel* getPausePanel() const { return _pausePanel; }
+    // The strip of hit offsets (null unless "show_offset" is on, and never in the catch mode).
+    PlaySubOffset* getOffsetPanel() const { return _offsetPanel; }
     PlayInfo* getPlayInfo() { return _info.get(); }
 
 private:
@@ -118,6 +121,7 @@ private:
     bool _keysAsked = false;
     StageHud* _hud = nullptr;
     PausePanel* _pausePanel = nullptr;
+    PlaySubOffset* _offsetPanel = nullptr;
     AudioEngine* _engine = nullptr;
     int _trackId = -1;
     AudioTrack* _track = nullptr;

@@ -192,6 +192,7 @@ void LaneView::buildLanes() {
 void LaneView::buildHud() {
     const Size& size = getContentSize();
     HudLayout layout;
+    const float top = _layer->topInset();
     layout.centreX = (_left + _right) / 2;
     layout.comboHeight = 64 * _scale;
     layout.judgeWidth = std::min(220 * _scale, 0.9f * (_right - _left));
@@ -200,18 +201,18 @@ void LaneView::buildHud() {
         layout.judgeY = 0.42f * size.height;
         layout.comboY = 0.3f * size.height;
         layout.scoreX = _right + 0.5f * (size.width - _right);
-        layout.scoreTop = size.height - 60 * _scale;
+        layout.scoreTop = size.height - top - 60 * _scale;
     } else {
         layout.judgeY = _judgeY + 0.22f * _fieldLength;
         layout.comboY = _judgeY + 0.55f * _fieldLength;
         layout.scoreX = layout.centreX;
-        layout.scoreTop = size.height - 10 * _scale;
+        layout.scoreTop = size.height - top - 10 * _scale;
     }
     _hud = PlayHud::create(layout);
     addChild(_hud, kHudZ);
     HPBarPad* gauge = _hud->getGauge();
     gauge->setAnchorPoint(Vec2(1, 1));
-    gauge->setPosition(size.width - 16 * _scale, size.height - 16 * _scale);
+    gauge->setPosition(size.width - 16 * _scale, size.height - top - 16 * _scale);
 
     _musicBar = MusicBarSprite::create();
     const float barHeight = kMusicBarHeight * _scale;

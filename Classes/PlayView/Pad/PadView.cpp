@@ -76,6 +76,7 @@ void PadView::buildHud(const cocos2d::Size& visible) {
     // along its left edge. Otherwise above the grid.
     const float s = std::min(visible.width, visible.height) / 720;
     HudLayout layout;
+    const float top = _layer->topInset();
     layout.gaugeHeight = 26 * s;
     if (visible.width > visible.height) {
         layout.centreX = _gridX / 2;
@@ -84,7 +85,7 @@ void PadView::buildHud(const cocos2d::Size& visible) {
         layout.judgeY = 0.3f * visible.height;
         layout.judgeWidth = std::min(220 * s, 0.9f * _gridX);
         layout.scoreX = visible.width - _gridX / 2;
-        layout.scoreTop = visible.height - 70 * s;
+        layout.scoreTop = visible.height - top - 70 * s;
     } else {
         const float band = visible.height - 4 * _cell;
         layout.centreX = visible.width / 2;
@@ -93,12 +94,12 @@ void PadView::buildHud(const cocos2d::Size& visible) {
         layout.judgeY = 4 * _cell + 0.05f * band;
         layout.judgeWidth = 220 * s;
         layout.scoreX = visible.width / 2;
-        layout.scoreTop = visible.height - 10 * s;
+        layout.scoreTop = visible.height - top - 10 * s;
     }
     _hud.build(this, layout, {cocos2d::Size(visible.height, 24 * s), Vec2(_gridX - 12 * s, 0), -90}, 10);
     auto* gauge = _hud.hud()->getGauge();
     gauge->setAnchorPoint(Vec2(1, 1));
-    gauge->setPosition(visible.width - 16 * s, visible.height - 16 * s);
+    gauge->setPosition(visible.width - 16 * s, visible.height - top - 16 * s);
 }
 
 Vec2 PadView::cellCentre(int cell) const {

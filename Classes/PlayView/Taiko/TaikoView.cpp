@@ -148,18 +148,19 @@ void TaikoView::buildHud() {
     // right and the music bar along the bottom; the lane shows its own splash.
     const float s = _visible.height / 720;
     HudLayout layout;
+    const float top = _layer->topInset();
     layout.centreX = _visible.width / 2;
     layout.comboHeight = 56 * s;
     layout.comboY = _laneY - 0.75f * _height;
     layout.judgeY = _laneY - 2 * _height;
     layout.judgeWidth = 200 * s;
     layout.scoreX = layout.centreX;
-    layout.scoreTop = _visible.height - 10 * s;
+    layout.scoreTop = _visible.height - top - 10 * s;
     layout.gaugeHeight = 26 * s;
     _hud.build(this, layout, {cocos2d::Size(_visible.width, 24 * s), Vec2(0, 8 * s), 0}, 10);
     auto* gauge = _hud.hud()->getGauge();
     gauge->setAnchorPoint(Vec2(1, 1));
-    gauge->setPosition(_visible.width - 16 * s, _visible.height - 16 * s);
+    gauge->setPosition(_visible.width - 16 * s, _visible.height - top - 16 * s);
 }
 
 void TaikoView::feedHud() {

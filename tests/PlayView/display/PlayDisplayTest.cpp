@@ -4,6 +4,7 @@
 // a PNG to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,9 @@
 #include "ManualDevice.h"
 #include "PackingUtil.h"
 #include "PlayInfo.h"
+#include "PlaySubOffset.h"
+#include "PlayHud.h"
+#include "Widgets/NumberSprite.h"
 #include "StageIds.h"
 #include "StagePlay.h"
 #include "TestEnvironment.h"
@@ -179,5 +183,54 @@ INSTANTIATE_TEST_SUITE_P(Modes, LaneModeDisplay,
                          ::testing::Values(LaneCase{"key", kModeKey, 7}, LaneCase{"step", kModeStep, 4},
                                            LaneCase{"dj", kModeDJ, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A key play with the offset strip on: the strip hangs from the top edge
+// right of the pause button, its zero line across the plot and the dots of
+// the judged hits on it; the field and the numbers stay clear of it.
+TEST_F(PlayDisplayTest, KeyPlayShowsTheOffsetStripAtTheTop) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        GlobalConfigBase::getInstance()->showOffset = true;
+    }
+    auto chart = CodeChart::generated(7, 400, 45);
+    StagePlay* stage = startPlay(chart.get(), kModeKey);
+    ASSERT_NE(stage, nullptr);
+    PlaySubOffset* strip = stage->getOffsetPanel();
+    ASSERT_NE(strip, nullptr);
+    playUntil(stage, 3000);
+    // Hits early and late beside the automatic ones, as a player's would be.
+    for (int i = 0; i < 40; ++i) stage->getLayer()->judge().recordOffset((i * 37) % 140 - 70);
+    playUntil(stage, 6000);
+    capture();
+    save("play-key-offset.png");
+
+    const Rect box = strip->getBoundingBox();
+    EXPECT_NEAR(box.getMaxY(), kHeight, 1);
+    EXPECT_GT(box.getMinX(), 60) << "the pause button keeps its corner";
+    // The strip's surface, its white zero line, and a dot on the +50 line.
+    const Vec2 origin = box.origin;
+    const Color4B surface = at(static_cast<int>(box.getMaxX() - 4), static_cast<int>(box.getMaxY() - 4));
+    EXPECT_LT(surface.r + surface.g + surface.b, 3 * 80);
+    const int zeroY = static_cast<int>(origin.y + strip->zeroLine());
+    // Left of the first column's dot; the line may fall across two pixel rows.
+    int brightest = 0;
+    for (int y = zeroY - 1; y <= zeroY + 1; ++y) {
+        const Color4B zero = at(static_cast<int>(origin.x + strip->plotLeft() + 1), y);
+        brightest = std::max(brightest, zero.r + zero.g + zero.b);
+    }
+    EXPECT_GT(brightest, 3 * 120) << "zero line at " << zeroY;
+    const Vec2 dot = origin + strip->lastDot();
+    const Color4B red = at(static_cast<int>(dot.x), static_cast<int>(dot.y));
+    EXPECT_GT(red.r, red.b + 20) << "dot at " << dot.x << "," << dot.y;
+    // The score under the strip, not behind it.
+    auto* lanes = dynamic_cast<LaneView*>(stage->getView());
+    ASSERT_NE(lanes, nullptr);
+    const Rect score = lanes->getHud()->getScore()->getBoundingBox();
+    EXPECT_LE(score.getMaxY(), box.getMinY() + 1);
+}
 
 }  // namespace
