@@ -67,6 +67,11 @@ void TestServerProcess::setFault(const std::string& name, long value) {
     client.Post("/_control/fault", httplib::Params{{"name", name}, {"value", std::to_string(value)}});
 }
 
+void TestServerProcess::setReplyData(const std::string& route, const std::string& text) {
+    httplib::Client client("127.0.0.1", _httpPort);
+    client.Post("/_control/data", httplib::Params{{"route", route}, {"text", text}});
+}
+
 void TestServerProcess::clearFaults() { setFault("clear", 0); }
 
 void TestServerProcess::chat(const std::string& action, const httplib::Params& params) {

@@ -15,6 +15,9 @@ public:
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(_httpPort) + "/"; }
 
     void setFault(const std::string& name, long value = 1);
+    // Replies of the route ("quests", "task", "config", "like") carry this data text
+    // instead of their own, until clearFaults.
+    void setReplyData(const std::string& route, const std::string& text);
     void clearFaults();
     void chat(const std::string& action, const httplib::Params& params = {});
     // The server's recorded state as JSON text.

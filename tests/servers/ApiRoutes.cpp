@@ -48,7 +48,17 @@ void reply(Response& response, int code, const std::string& data = "null") {
         response.set_content("{\"code\": 0, \"data\": [", "application/json");
         return;
     }
-    response.set_content("{\"code\": " + std::to_string(code) + ", \"data\": " + data + "}", "application/json");
+    auto body = std::make_shared<std::string>("{\"code\": " + std::to_string(code) + ", \"data\": " + data + "}");
+    if (state().hasFault("api_reset")) {
+        // Half the reply, then the connection is dropped.
+        response.set_content_provider(body->size(), "application/json",
+                                      [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset == 0) sink.write(body->data(), body->size() / 2);
+                                          return false;
+                                      });
+        return;
+    }
+    response.set_content(*body, "application/json");
 }
 
 bool signedIn(const Request& request) {
@@ -68,6 +78,37 @@ std::string songRow(int sid) {
         << ", \"artist\": \"Test Artist\", \"cover\": " << quote("cover/" + std::to_string(sid) + ".jpg")
         << ", \"audio\": \"\", \"length\": 90, \"bpm\": 120.5, \"uptime\": " << (2000000 - sid * 100)
         << ", \"mode\": 1, \"st\": " << (sid % 2) << "}";
+    return out.str();
+}
+
+// The player's quests, one in each state (or "quest_count" generated ones):
+// not started, running at 40 %, paused (not started under a parent), completed.
+std::string questList() {
+    struct Quest {
+        int id, parent, status, percent;
+        const char *name, *require, *award;
+    };
+    static const Quest kQuests[] = {
+        {1, 0, 0, 0, "First steps", "Play any three charts", "50 gold"},
+        {2, 9, 1, 40, "Warm hands", "Clear five key charts with a B or better", "80 gold"},
+        {3, 9, 0, 0, "Night owl", "Play for thirty minutes after midnight", "A sleepy badge"},
+        {4, 0, 2, 100, "Hello world", "Sign in once", "10 gold"},
+    };
+    std::ostringstream out;
+    out << "[";
+    const long count = state().fault("quest_count", -1);
+    auto write = [&out](int index, const Quest& quest) {
+        out << (index ? ", " : "") << "{\"id\": " << quest.id << ", \"ptid\": " << quest.parent
+            << ", \"status\": " << quest.status << ", \"percent\": " << quest.percent << ", \"period\": 1"
+            << ", \"name\": " << quote(quest.name) << ", \"require\": " << quote(quest.require)
+            << ", \"award\": " << quote(quest.award) << "}";
+    };
+    if (count < 0) {
+        for (int i = 0; i < 4; ++i) write(i, kQuests[i]);
+    } else {
+        for (int i = 0; i < count; ++i) write(i, {100 + i, 0, i % 3, i % 101, "Generated", "Play", "1 gold"});
+    }
+    out << "]";
     return out.str();
 }
 
@@ -105,11 +146,11 @@ void routeAccount(httplib::Server& server) {
     });
     server.Get("/cgi/config", [](const Request& request, Response& response) {
         state().hit("config:" + param(request, "device"));
-        reply(
-            response, 0,
-            "{\"version\": \"3.4.8\", \"song\": 7, \"news\": [{\"id\": 3, \"title\": \"Hello\", \"desc\": \"First\","
-            " \"link\": \"/news/3\"}], \"host\": [{\"type\": 0, \"name\": \"Local\", \"host\": \"http://127.0.0.1/\"}],"
-            " \"imgs\": []}");
+        reply(response, 0,
+              state().dataFor("config",
+                              "{\"version\": \"3.4.8\", \"song\": 7, \"news\": [{\"id\": 3, \"title\": "
+                              "\"Hello\", \"desc\": \"First\", \"link\": \"/news/3\"}], \"host\": [{\"type\": 0, "
+                              "\"name\": \"Local\", \"host\": \"http://127.0.0.1/\"}], \"imgs\": []}"));
     });
     server.Get("/cgi/pull", [](const Request& request, Response& response) {
         state().hit("pull");
@@ -156,7 +197,22 @@ void routeCatalogue(httplib::Server& server) {
                 " 42, \"user__username\": \"tester\", \"score\": 900000, \"combo\": 50, \"fc\": 1, \"acc\": 98.5,"
                 " \"judge\": 2, \"rank\": 1, \"mod\": 0}], \"my\": {\"score\": 900000, \"online\": 3}}");
         }
+        if (type == 20) return reply(response, 0, state().dataFor("quests", questList()));
         reply(response, -5);
+    });
+    // A quest change: type 1 starts the quest (running, under parent 9 when it had
+    // none), type 2 pauses it under its parent; the fault "task_code" refuses.
+    server.Post("/cgi/task", [](const Request& request, Response& response) {
+        state().hit("task:" + request.body);
+        if (!signedIn(request)) return reply(response, -2);
+        if (state().hasFault("task_code")) return reply(response, static_cast<int>(state().fault("task_code")));
+        const long id = number(request, "tid");
+        const long parent = number(request, "ptid", 0);
+        const bool start = number(request, "type") == 1;
+        reply(response, 0,
+              state().dataFor("task", "{\"id\": " + std::to_string(id) +
+                                          ", \"ptid\": " + std::to_string(start && parent == 0 ? 9 : parent) +
+                                          ", \"status\": " + (start ? "1" : "0") + "}"));
     });
     server.Get("/cgi/chart/download", [](const Request& request, Response& response) {
         state().hit("download");
@@ -232,7 +288,8 @@ void routeScoresAndUploads(httplib::Server& server) {
     });
     server.Post("/cgi/chart/like", [](const Request& request, Response& response) {
         state().hit("like");
-        reply(response, signedIn(request) ? 0 : -2, "{\"like\": 1, \"dislike\": 0, \"donate\": 2}");
+        reply(response, signedIn(request) ? 0 : -2,
+              state().dataFor("like", "{\"like\": 1, \"dislike\": 0, \"donate\": 2}"));
     });
     // Gold for a chart: the total given so far, or the code of the fault "donate_code".
     server.Post("/cgi/chart/donate", [](const Request& request, Response& response) {
@@ -305,9 +362,16 @@ void routeControl(httplib::Server& server) {
         std::string name = param(request, "name");
         if (name == "clear") {
             state().faults.clear();
+            state().replacedData.clear();
         } else {
             state().faults[name] = number(request, "value");
         }
+        response.set_content("ok", "text/plain");
+    });
+    // The data text of a route's replies, as a test writes it (route "quests", "task", "config", "like").
+    server.Post("/_control/data", [](const Request& request, Response& response) {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        state().replacedData[param(request, "route")] = param(request, "text");
         response.set_content("ok", "text/plain");
     });
     server.Post("/_control/chat", [](const Request& request, Response& response) {

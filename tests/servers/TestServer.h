@@ -11,8 +11,10 @@
 struct ServerState {
     std::mutex mutex;
     std::map<std::string, long> faults;  // name -> value; absent = off
-    std::map<std::string, int> hits;     // route -> requests served
-    std::vector<std::string> sessions;   // issued session keys
+    // route -> the data text its replies carry instead of their own (hostile replies)
+    std::map<std::string, std::string> replacedData;
+    std::map<std::string, int> hits;    // route -> requests served
+    std::vector<std::string> sessions;  // issued session keys
     std::vector<std::string> submissions;
     std::vector<std::string> uploads;
     std::vector<std::string> chatLines;
@@ -30,6 +32,12 @@ struct ServerState {
     bool hasFault(const std::string& name) {
         std::lock_guard<std::mutex> lock(mutex);
         return faults.count(name) != 0;
+    }
+    // The route's data text: the one a test put in, else its own.
+    std::string dataFor(const std::string& route, const std::string& own) {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = replacedData.find(route);
+        return it == replacedData.end() ? own : it->second;
     }
     void hit(const std::string& route) {
         std::lock_guard<std::mutex> lock(mutex);

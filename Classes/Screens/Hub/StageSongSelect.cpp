@@ -21,6 +21,7 @@
 #include "SubChart.h"
 #include "SubChat.h"
 #include "SubLogin.h"
+#include "SubQuest.h"
 #include "SubServerNews.h"
 #include "SubDetail.h"
 #include "SubMainList.h"
@@ -258,6 +259,7 @@ void StageSongSelect::buildPanes() {
     add(new SubOption(), 200, true);
     add(new SubServerNews(), 200, true);
     add(new SubChat(), 200, true);
+    add(new SubQuest(), 200, true);
 }
 
 void StageSongSelect::startRunning() {

@@ -38,7 +38,9 @@ const Entry kLayerEntries[2][3] = {
     {{SubShortcut::kStore, 113, "song-market.png"},
      {SubShortcut::kImport, 114, "song-chart-bg.jpg"},
      {SubShortcut::kFromMusic, 115, "song-create-bg.jpg"}},
-    {{SubShortcut::kHelp, 116, "song-quest.png"}, {SubShortcut::kHelpEditor, 117, "song-config.png"}, {0, 0, nullptr}},
+    {{SubShortcut::kHelp, 8290, "song-quest.png"},
+     {SubShortcut::kHelpEditor, 8291, "song-config.png"},
+     {0, 0, nullptr}},
 };
 
 void openWebPage(const std::string& page) {
