@@ -5,6 +5,7 @@
 #include "Dialogs/Masks.h"
 #include "Dialogs/NotifyBar.h"
 #include "Layout/LayoutMetrics.h"
+#include "Logger.h"
 #include "MessageCenter.h"
 #include "ScreenMetrics.h"
 #include "Script/UISSheets.h"
@@ -126,8 +127,10 @@ void SubPopup::showDialog(VtMsgPack* message) {
                message->text2, message->type);
     std::weak_ptr<SubPopup*> self = _self;
     mask->_onClose = [self](int) {
+        Logger::getInstance()->log("Popup", "message dialog closed");
         if (auto popup = self.lock()) (*popup)->onMessageGone();
     };
     _stage->addChild(mask, kPopupZ);
     _busy = true;
+    Logger::getInstance()->log("Popup", "message dialog shown");
 }

@@ -98,6 +98,21 @@ TEST_F(TextWidgetsTest, RollTextThatFitsNeitherClipsNorMoves) {
     EXPECT_FALSE(roll->isDirty());
 }
 
+TEST_F(TextWidgetsTest, TheTextStandsAtTheAnchorOfItsBoxInItsColourAlsoInAClone) {
+    RollText* roll = UIUtil::createRollText(20);
+    roll->getInner()->setTextColor(Color4B(41, 166, 212, 255));
+    roll->setAnchorPoint(Vec2(0, 0.5f));
+    roll->setSize(Size(200, 40));
+    roll->setString("requirement");
+    EXPECT_EQ(roll->getInner()->getPosition(), Vec2(0, 20));
+    // A clone takes the anchor before its size: the text still follows the box.
+    auto* copy = static_cast<RollText*>(roll->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getContentSize(), Size(200, 40));
+    EXPECT_EQ(copy->getInner()->getPosition(), Vec2(0, 20));
+    EXPECT_EQ(copy->getInner()->getTextColor(), Color4B(41, 166, 212, 255)) << "and keeps its colour";
+}
+
 TEST_F(TextWidgetsTest, MarqueeTurnsAtBothEnds) {
     RollText* roll = UIUtil::createRollText(20);
     roll->setAnchorPoint(Vec2::ZERO);

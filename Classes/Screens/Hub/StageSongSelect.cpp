@@ -238,6 +238,7 @@ void StageSongSelect::askAudioGuide() {
     dialog->setAnchorPoint(Vec2(0.5f, 0));
     dialog->setPosition(Vec2(_visibleSize.width / 2, 0));
     addChild(dialog, kGuideDialogZ);
+    Logger::getInstance()->log("Hub", "audio guide question");
 }
 
 void StageSongSelect::buildPanes() {

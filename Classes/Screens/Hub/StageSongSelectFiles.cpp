@@ -273,6 +273,7 @@ void StageSongSelect::onDialogClosed(Node* dialog, int buttonIndex) {
     const int tag = dialog ? dialog->getTag() : 0;
     switch (tag) {
         case kDialogAudioGuide:
+            Logger::getInstance()->log("Hub", "audio guide answer %d", buttonIndex);
             // The prompt was never the open dialog.
             if (buttonIndex == 0)
                 if (MainStage* main = MainStage::getInstance()) main->switchTo(kStageAudioGuide, 0);

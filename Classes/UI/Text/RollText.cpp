@@ -49,6 +49,7 @@ void RollText::copySpecialProperties(ui::Widget* model) {
     setFontName(other->_inner->getFontName(), other->_fontSize);
     _inner->setTextHorizontalAlignment(other->_inner->getTextHorizontalAlignment());
     _inner->setTextVerticalAlignment(other->_inner->getTextVerticalAlignment());
+    _inner->setTextColor(other->_inner->getTextColor());
     _scrollMode = other->_scrollMode;
 }
 
@@ -93,7 +94,8 @@ void RollText::setScrollMode(int mode) {
 void RollText::setSize(const Size& size) {
     Widget::setContentSize(size);
     if (_inner) _inner->setContentSize(size);
-    _dirty = true;
+    // The text stands at the anchor's place in the box, which moves with the box.
+    updateTextPosition();
 }
 
 void RollText::setPosition(const Vec2& position) {

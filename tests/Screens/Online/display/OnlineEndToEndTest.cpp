@@ -1,16 +1,21 @@
 // The online panes in the running game against the test server: the login
 // panel of the start-up screen filled in by typing, the hub's news and chat
-// boards (a line sent and the server's echo), and signing out again.
+// boards (a line sent and the server's echo), the quest board, and signing
+// out again.
 // Screenshots of each pane are saved to be looked at.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "GameProcess.h"
 #include "TestServerProcess.h"
+
+#include "renderer/Image.h"
 
 namespace fs = std::filesystem;
 
@@ -50,11 +55,47 @@ protected:
         fs::remove(file);
         commandOutput("xwd -root -silent -display " + game->displayName() + " | convert xwd:- '" + file + "'");
         EXPECT_TRUE(fs::exists(file)) << "no screenshot " << name;
+        lastShot = file;
+    }
+
+    struct Point {
+        int x, y;  // from the top left, as xdotool places them
+        unsigned char r, g, b;
+        const char* what;
+    };
+    // The last shot holds these colours at these points (within 24 per channel).
+    void expectColours(std::initializer_list<Point> points) {
+        auto* image = new cocos2d::Image();
+        ASSERT_TRUE(image->initWithImageFile(lastShot));
+        ASSERT_EQ(image->getWidth(), 1280);
+        const int channels = image->hasAlpha() ? 4 : 3;
+        for (const Point& p : points) {
+            const unsigned char* c = image->getData() + (static_cast<size_t>(p.y) * 1280 + p.x) * channels;
+            EXPECT_TRUE(std::abs(c[0] - p.r) <= 24 && std::abs(c[1] - p.g) <= 24 && std::abs(c[2] - p.b) <= 24)
+                << p.what << " at " << p.x << "," << p.y << ": " << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
+        }
+        image->release();
+    }
+
+    // Whether a pixel of the colour (within 24 per channel) lies in the rectangle of the last shot.
+    bool shotHolds(int left, int top, int right, int bottom, int r, int g, int b) {
+        auto* image = new cocos2d::Image();
+        if (!image->initWithImageFile(lastShot)) return false;
+        const int channels = image->hasAlpha() ? 4 : 3;
+        bool found = false;
+        for (int y = top; y < bottom && !found; ++y)
+            for (int x = left; x < right && !found; ++x) {
+                const unsigned char* c = image->getData() + (static_cast<size_t>(y) * 1280 + x) * channels;
+                found = std::abs(c[0] - r) <= 24 && std::abs(c[1] - g) <= 24 && std::abs(c[2] - b) <= 24;
+            }
+        image->release();
+        return found;
     }
 
     TestServerProcess* server = nullptr;
     std::unique_ptr<GameProcess> game;
     std::string window;
+    std::string lastShot;
 };
 
 TEST_F(OnlineEndToEnd, SignInByTypingReadTheNewsChatAndSignOut) {
@@ -75,13 +116,13 @@ TEST_F(OnlineEndToEnd, SignInByTypingReadTheNewsChatAndSignOut) {
     key("Return");
     ASSERT_TRUE(logShows("login result 0")) << game->log();
 
-    // The hub: the server's welcome notice and the first-run question first.
+    // The hub: the server's welcome notice over the first-run question; each
+    // is clicked away once the game says it is up.
     ASSERT_TRUE(logShows("list of")) << game->log();
-    pause(1.5);
-    click(640, 600);
-    pause(0.8);
-    click(640, 517);
-    pause(0.8);
+    ASSERT_TRUE(logShows("message dialog shown")) << game->log();
+    ASSERT_TRUE(clickUntil(640, 600, "message dialog closed")) << game->log();
+    ASSERT_TRUE(logShows("audio guide question")) << game->log();
+    ASSERT_TRUE(clickUntil(640, 517, "audio guide answer 1")) << game->log();
     ASSERT_TRUE(clickUntil(872, 32, "news board with 1 entries")) << game->log();
     pause(0.5);
     shot("news");
@@ -97,6 +138,18 @@ TEST_F(OnlineEndToEnd, SignInByTypingReadTheNewsChatAndSignOut) {
     EXPECT_NE(server->stateJson().find("hello from the game"), std::string::npos);
     pause(0.5);
     shot("chat");
+    key("Escape");
+    pause(0.5);
+
+    // The quest board: the server's four quests, the running one (second row)
+    // with its progress bar over 40 % of the row, the others without.
+    ASSERT_TRUE(clickUntil(929, 32, "quest board with 4 quests")) << game->log();
+    pause(0.5);
+    shot("quest");
+    expectColours({{800, 200, 160, 76, 82, "progress bar of the running quest"},
+                   {1000, 200, 26, 32, 48, "the rest of its row"},
+                   {800, 104, 26, 32, 48, "the quest that has not started"}});
+    EXPECT_TRUE(shotHolds(692, 360, 1000, 372, 41, 166, 212)) << "a requirement in its blue";
     key("Escape");
     pause(0.5);
 
