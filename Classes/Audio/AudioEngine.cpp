@@ -7,6 +7,7 @@
 #include "Logger.h"
 #include "MainThreadQueue.h"
 #include "NullDevice.h"
+#include "OutputBuffer.h"
 #include "SampleCache.h"
 #include "SdlDevice.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr const char* kUpdateKey = "audio_update";
 constexpr uint64_t kLowMemory = 1073741824;
-constexpr unsigned kBufferLength = 1024;
-constexpr int kBufferCount = 2;
 
 std::mutex instanceMutex;
 std::unique_ptr<sound::Device> pendingDevice;
@@ -62,7 +61,8 @@ AudioEngine::AudioEngine() {
     uint64_t memory = physicalMemory();
     if (memory != 0 && memory < kLowMemory) rate = 22050;
 
-    _mixer = std::make_unique<sound::Mixer>(sound::Mixer::Config{rate, kBufferLength, kBufferCount});
+    const OutputBuffer buffer = OutputBuffer::configured();
+    _mixer = std::make_unique<sound::Mixer>(sound::Mixer::Config{rate, buffer.length, buffer.count});
     if (!_device) {
         _device = std::make_unique<sound::SdlDevice>();
         if (_device->start(*_mixer) != sound::Ok) {

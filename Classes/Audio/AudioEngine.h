@@ -15,7 +15,8 @@ class AudioTrack;
 
 // The single owner of the mixer and its output device. Keeps the loaded sounds
 // and the tracks in slot lists (an id is a slot index), ticks every track once per
-// frame and suspends the mixer while the application is in the background.
+// frame and suspends the mixer while the application is in the background. The
+// output buffering is the configuration's (OutputBuffer), read once at start.
 //
 // The sound list is guarded by a lock: automatic timing loads, reads and releases
 // sounds from a worker thread while the main thread uses the list too.

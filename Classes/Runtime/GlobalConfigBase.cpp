@@ -100,6 +100,8 @@ void GlobalConfigBase::load() {
     setLanguage(static_cast<int8_t>(doc->getInt("lang", kSystemLanguage)));
     window = doc->getInt("window", 1);
     doc->getIntArray("mode_speed", modeSpeed, 3, 0);
+    dspBufferLength = doc->getInt("dsp_buffer_length", 1024);
+    dspBufferCount = doc->getInt("dsp_buffer_count", 2);
     applyFixUps();
 }
 
@@ -215,6 +217,8 @@ void GlobalConfigBase::writeFile() {
         doc->setInt("int_1", int1);
         doc->setInt("window", window);
         doc->setIntArray("mode_speed", modeSpeed, 3);
+        doc->setInt("dsp_buffer_length", dspBufferLength);
+        doc->setInt("dsp_buffer_count", dspBufferCount);
         if (!doc->writeToFile(platform::writableFolder() + kFileName))
             Logger::getInstance()->error("Config", "cannot write %s", kFileName);
     } catch (const std::exception&) {

@@ -126,6 +126,10 @@ public:
     int int1 = 0;
     int window = 0;
     int modeSpeed[3] = {0, 0, 0};
+    // The audio output: frames per mixed block and blocks queued at the device.
+    // Read when the audio engine starts, which checks their range.
+    int dspBufferLength = 1024;
+    int dspBufferCount = 2;
 
     GlobalConfigBase(const GlobalConfigBase&) = delete;
     GlobalConfigBase& operator=(const GlobalConfigBase&) = delete;

@@ -104,7 +104,9 @@ TEST_F(ConfigTest, MissingFileGivesDefaultsAndTheFirstSaveWritesEverything) {
                            "int_0",
                            "int_1",
                            "window",
-                           "mode_speed"};
+                           "mode_speed",
+                           "dsp_buffer_length",
+                           "dsp_buffer_count"};
     ASSERT_EQ(d.MemberCount(), std::size(order));
     size_t i = 0;
     for (auto it = d.MemberBegin(); it != d.MemberEnd(); ++it, ++i) EXPECT_STREQ(it->name.GetString(), order[i]);
