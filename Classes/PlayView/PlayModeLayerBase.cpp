@@ -1,5 +1,10 @@
 #include "PlayModeLayerBase.h"
 
+#include <algorithm>
+
+#include "AudioEngine.h"
+#include "AudioSound.h"
+#include "AudioTrack.h"
 #include "BindingManager.h"
 #include "GlobalConfigBase.h"
 #include "HitObject.h"
@@ -7,10 +12,14 @@
 #include "KeySoundManager.h"
 #include "KeySoundManagerFMOD.h"
 #include "PlayInfo.h"
+#include "SampleManager.h"
 #include "StagePlay.h"
 #include "VtChart.h"
 
 namespace {
+// The sample key of the hit sound laid on the track.
+constexpr const char* kTrackHitSound = "hitkeysound";
+
 // The hit sound of each "key_sound_type"; type 4 is the skin folder's
 // "custom.wav", and skins have no folder of their own yet, so it has none.
 const char* hitSoundName(int type) {
@@ -55,7 +64,13 @@ void PlayModeLayerBase::restart() {
     _feeding = false;
 }
 
-void PlayModeLayerBase::loadSounds() {
+bool PlayModeLayerBase::keySoundsOnTrack() const {
+    if (isAuto() || _replay) return true;
+    std::lock_guard<std::recursive_mutex> lock(configMutex);
+    return !GlobalConfigBase::getInstance()->keySound;
+}
+
+void PlayModeLayerBase::loadSounds(const std::vector<HitObject*>& notes) {
     _hitSound = kNoKeySounds;
     bool keySound, useNke;
     int type;
@@ -68,15 +83,49 @@ void PlayModeLayerBase::loadSounds() {
         type = config->keySoundType;
         volume = static_cast<float>(config->effectVolume) / 100.0f;
     }
-    if (!keySound || volume <= 0 || isAuto()) return;
+    if (volume <= 0) return;
+    const char* name = hitSoundName(type);
+    if (keySoundsOnTrack()) {
+        SampleManager* samples = SampleManager::getInstance();
+        const int hit = keySound && name ? samples->loadSample(name, kTrackHitSound, false) : -1;
+        for (HitObject* note : notes) {
+            // The sound is on the track: a press has none of its own to play.
+            note->soundIndex = -1;
+            const int own = note->soundPath.empty() ? -1 : samples->loadSample(note->soundPath, note->soundPath, false);
+            layOnTrack(own >= 0 ? own : hit, volume, note->start.time);
+        }
+        return;
+    }
     _keySounds = useNke ? static_cast<KeySoundManagerBase*>(KeySoundManager::getInstance())
                         : static_cast<KeySoundManagerBase*>(KeySoundManagerFMOD::getInstance());
     // The engine's player fixes a sound's volume when it loads it.
     _keySounds->setVolume(volume);
-    const char* name = hitSoundName(type);
     _hitSound = name ? _keySounds->load(name, true) : -1;
-    for (HitObject* note : chart()->getNotes())
+    for (HitObject* note : notes)
         note->soundIndex = note->soundPath.empty() ? -1 : _keySounds->load(note->soundPath, false);
+}
+
+double PlayModeLayerBase::trackTime(int32_t chartMs) const {
+    const VtChart* played = chart();
+    return static_cast<double>(chartMs) - (played ? played->record.offset() : 0);
+}
+
+bool PlayModeLayerBase::layOnTrack(int soundId, float volume, int32_t chartMs) {
+    AudioTrack* track = _stage ? _stage->getTrack() : nullptr;
+    AudioSound* sound = track && soundId >= 0 ? AudioEngine::getInstance()->getSound(soundId) : nullptr;
+    const int cell = sound ? track->addCell(sound, volume) : -1;
+    if (cell < 0) return false;
+    const double at = trackTime(chartMs);
+    track->setCellTime(cell, at);
+    track->setLength(std::max(track->getLength(), at + sound->getLength()));
+    _trackSounds.push_back({cell, chartMs});
+    return true;
+}
+
+void PlayModeLayerBase::moveTrackSounds() {
+    AudioTrack* track = _stage ? _stage->getTrack() : nullptr;
+    if (!track) return;
+    for (const TrackSound& placed : _trackSounds) track->setCellTime(placed.cell, trackTime(placed.chartMs));
 }
 
 void PlayModeLayerBase::playKeySound(const HitObject* note) {

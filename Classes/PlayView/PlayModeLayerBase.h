@@ -79,17 +79,26 @@ public:
     // Takes the keys of the layer's row (a row still incomplete changes nothing).
     void loadKeyBinding();
 
-    // The sounds of presses. In a live or watched play with "key_sound" on and
-    // "effect_volume" above 0 the hit sound "key_sound_type" names and the
-    // notes' own sounds go into the key-sound player (the BASS one with
-    // "use_nke", else the engine's); otherwise presses play nothing.
+    // The sounds of the notes, at "effect_volume". A live play with
+    // "key_sound" on loads the hit sound "key_sound_type" names and the notes'
+    // own sounds into the key-sound player (the BASS one with "use_nke", else
+    // the engine's), and each press plays one. Otherwise (automatic play, a
+    // watched replay, "key_sound" off) the notes' own sounds are laid on the
+    // play's track at their note times, where the mixer starts each on its
+    // exact sample; a note without one takes the hit sound when "key_sound" is
+    // on. Presses then play nothing. Without effect volume there is no sound.
     static constexpr int kNoKeySounds = -2;
-    void loadSounds();
+    void loadSounds(const std::vector<HitObject*>& notes);
+    // Whether the notes' sounds go on the track rather than to the presses.
+    bool keySoundsOnTrack() const;
     // The note's own sound, or the hit sound for a note without one (or no note).
     void playKeySound(const HitObject* note);
     // The hit sound's index in the key-sound player: -1 without one, -2 when
     // presses play nothing at all.
     int hitSound() const { return _hitSound; }
+    // Puts the track's sounds at their note times again after the chart's
+    // offset changed (a note at chart time t sounds at track time t - offset).
+    void moveTrackSounds();
 
     // The stage's clocks for this frame (ms).
     void setTimes(double sync, double chart, double judge, double display, double judgeAdvance);
@@ -126,6 +135,9 @@ protected:
     void report(int code, int32_t offset, bool timed);
     // Records one cell of input at the current judge time.
     void recordKey(int32_t time, int type, uint8_t lane);
+    // Lays an engine sound on the play's track to start at a chart time; the
+    // track grows to hold it to its end. False without a track or sound.
+    bool layOnTrack(int soundId, float volume, int32_t chartMs);
 
     PlayInfo* _info = nullptr;
     StagePlay* _stage = nullptr;
@@ -145,4 +157,12 @@ protected:
     bool _feeding = false;
     KeySoundManagerBase* _keySounds = nullptr;
     int _hitSound = kNoKeySounds;
+
+private:
+    struct TrackSound {
+        int cell;
+        int32_t chartMs;
+    };
+    double trackTime(int32_t chartMs) const;
+    std::vector<TrackSound> _trackSounds;
 };

@@ -550,6 +550,7 @@ int32_t StagePlay::changeSpeed(int32_t delta) {
 
 int32_t StagePlay::changeChartOffset(int32_t delta) {
     _chart->record.set_offset(_chart->record.offset() + delta);
+    _layer->moveTrackSounds();
     _configChanged = true;
     refreshPausePanel();
     return _chart->record.offset();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AudioTrack.h"
 #include "LaneModeLayer.h"
 #include "PackingUtil.h"
 #include "StageFixture.h"
@@ -99,14 +100,16 @@ TEST_F(HitSounds, EveryHitSoundTypeOnBothPlayersAndTheSilentSettings) {
     }
 }
 
-TEST_F(HitSounds, AutoPlayLeavesTheHitSoundOut) {
+TEST_F(HitSounds, AutoPlayHearsTheHitSoundFromTheTrackNotFromThePresses) {
     setSound(true, 1, 80, true);
     auto chart = CodeChart::generated(7, 4, 300);
     StagePlay* stage = start(info(chart.get(), 2, kModAuto));
     ASSERT_TRUE(stage);
     EXPECT_EQ(stage->getLayer()->hitSound(), PlayModeLayerBase::kNoKeySounds);
+    EXPECT_EQ(stage->getTrack()->getCellCount(), 4) << "one hit sound per note on the track";
     playUntil(stage, 700);
-    EXPECT_LT(loudest(stage, 60), kAudible) << "auto presses are silent";
+    EXPECT_LT(loudest(stage, 10), kAudible);
+    EXPECT_GT(loudest(stage, 30), kAudible) << "the first note's hit sound at 1000 ms";
 }
 
 }  // namespace

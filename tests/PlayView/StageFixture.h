@@ -16,6 +16,7 @@
 #include "HeadlessDirector.h"
 #include "ManualDevice.h"
 #include "PlayInfo.h"
+#include "SampleManager.h"
 #include "Score.h"
 #include "StagePlay.h"
 
@@ -38,7 +39,9 @@ struct StageFixture : HeadlessDirector {
 
     void SetUp() override {
         HeadlessDirector::SetUp();
-        // An engine left by an earlier test would not play on this device.
+        // An engine left by an earlier test would not play on this device; the
+        // named samples are ids of such an engine.
+        SampleManager::destroyInstance();
         AudioEngine::destroyInstance();
         auto manual = std::make_unique<sound::ManualDevice>();
         device = manual.get();
@@ -56,6 +59,7 @@ struct StageFixture : HeadlessDirector {
         for (StagePlay* stage : stages) stage->release();
         stages.clear();
         HeadlessDirector::TearDown();
+        SampleManager::destroyInstance();
         AudioEngine::destroyInstance();
     }
 

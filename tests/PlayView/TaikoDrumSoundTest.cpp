@@ -22,13 +22,18 @@ struct TaikoDrums : StageFixture {
     }
 };
 
-TEST_F(TaikoDrums, KeySoundsOffLayTheDrumsOnTheTrackOnKeySoundsOnLeaveThemToTheStrikes) {
+TEST_F(TaikoDrums, KeySoundsOffAndAutoPlayLayTheDrumsOnTheTrackALivePlayLeavesThemToTheStrikes) {
     struct Case {
         bool keySound;
         int effectVolume;
+        int32_t mods;
         int cells;  // on the song's track (the chart has no music)
         bool loaded;
-    } cases[] = {{false, 30, 5, true}, {true, 30, 0, true}, {false, 0, 0, false}};
+    } cases[] = {{false, 30, kModAuto, 5, true},
+                 {true, 30, kModAuto, 5, true},
+                 {true, 30, 0, 0, true},
+                 {false, 30, 0, 5, true},
+                 {false, 0, kModAuto, 0, false}};
     for (const Case& c : cases) {
         setSound(c.keySound, c.effectVolume);
         CodeChart chart(1);
@@ -38,10 +43,10 @@ TEST_F(TaikoDrums, KeySoundsOffLayTheDrumsOnTheTrackOnKeySoundsOnLeaveThemToTheS
         chart.drum(4, 1600);
         chart.drum(5, 1800, 2400);
         chart.drum(1, 2600);
-        StagePlay* stage = start(info(&chart, 2, kModAuto, kPlayNormal, kModeTaiko));
+        StagePlay* stage = start(info(&chart, 2, c.mods, kPlayNormal, kModeTaiko));
         ASSERT_TRUE(stage);
         auto& layer = *static_cast<TaikoModeLayer*>(stage->getLayer());
-        EXPECT_EQ(stage->getTrack()->getCellCount(), c.cells) << c.keySound << " " << c.effectVolume;
+        EXPECT_EQ(stage->getTrack()->getCellCount(), c.cells) << c.keySound << " " << c.effectVolume << " " << c.mods;
         for (int which = 0; which < 3; ++which)
             EXPECT_EQ(layer.drumSound(which) >= 0, c.loaded) << which << " " << c.keySound << " " << c.effectVolume;
         playToEnd(stage);

@@ -73,7 +73,7 @@ bool LaneModeLayer::loadChart(VtChart* chart) {
     _marks.reserve(2 * _notes.size());
     _judgements.reserve(2 * _notes.size());
     buildAutoInput();
-    loadSounds();
+    loadSounds(_notes);
     return true;
 }
 

@@ -68,36 +68,33 @@ bool TaikoModeLayer::loadChart(VtChart* chart) {
 }
 
 void TaikoModeLayer::loadDrums() {
-    bool keySound;
     {
         std::lock_guard<std::recursive_mutex> lock(configMutex);
-        keySound = GlobalConfigBase::getInstance()->keySound;
+        _keySound = GlobalConfigBase::getInstance()->keySound;
         _drumVolume = static_cast<float>(GlobalConfigBase::getInstance()->effectVolume) / 100.0f;
     }
     if (_drumVolume <= 0) return;
     static const char* const kNames[] = {"taiko-ka.ogg", "taiko-dong.ogg", "taiko-balloon.ogg"};
     AudioEngine* engine = AudioEngine::getInstance();
     for (int i = 0; i < 3; ++i) _drums[i] = engine->loadResource(kNames[i], false);
-    _drumsOnTrack = !keySound;
+    _drumsOnTrack = keySoundsOnTrack();
     if (_drumsOnTrack) placeDrums();
 }
 
 void TaikoModeLayer::placeDrums() {
     // One drum sound per don or kat at its time; rolls and balloons are left
     // to the strikes, which nothing in the chart fixes.
-    AudioTrack* track = _stage ? _stage->getTrack() : nullptr;
-    if (!track) return;
-    AudioEngine* engine = AudioEngine::getInstance();
-    for (const auto& note : _notes) {
-        if (!isDon(note->type) && !isKat(note->type)) continue;
-        AudioSound* sound = engine->getSound(_drums[isDon(note->type) ? 1 : 0]);
-        if (!sound) continue;
-        track->setCellTime(track->addCell(sound, _drumVolume), note->start.time);
-    }
+    for (const auto& note : _notes)
+        if (isDon(note->type) || isKat(note->type))
+            layOnTrack(_drums[isDon(note->type) ? 1 : 0], _drumVolume, note->start.time);
 }
 
 void TaikoModeLayer::playDrums(int key, int code) {
-    if (_drumsOnTrack || _drumVolume <= 0) return;
+    if (_drumVolume <= 0) return;
+    // With the drums on the track only roll and balloon strikes sound, and
+    // only while key sounds are on.
+    const bool span = code >= kJudgeRollHit && code <= kJudgeBalloonPop;
+    if (_drumsOnTrack && !(span && _keySound)) return;
     AudioEngine* engine = AudioEngine::getInstance();
     auto play = [&](int id) {
         if (id < 0) return;

@@ -16,7 +16,8 @@ class SmallRandom;
 // big note that already took its first hit, which waits only for its own
 // colour. Plays itself in auto play and feeds a replay's cells back by time.
 // Every note scrolls at the speed of its own tempo section. The drum sounds
-// follow the strikes with key sounds on; with them off they are laid on the
+// follow the strikes in a live play with key sounds on; otherwise (key sounds
+// off, auto play, a watched replay) the dons' and kats' drums are laid on the
 // song's track at the notes' times, so they follow the chart.
 class TaikoModeLayer : public PlayModeLayerBase {
 public:
@@ -81,6 +82,7 @@ private:
     int _drums[3] = {-1, -1, -1};
     float _drumVolume = 0;
     bool _drumsOnTrack = false;
+    bool _keySound = false;
     std::vector<bool> _closed;
     std::vector<int> _binding;
     std::vector<Hit> _autoInput;
