@@ -21,6 +21,7 @@ constexpr float kColumnWidth = 60;
 LaneSkin ManiaModeLayer::laneSkin() const {
     LaneSkin skin;
     skin.sheets = {"play-key", "font-number", "font-combo"};
+    skin.sideBars = LaneSkin::SideBars::Gauge;
     const int keys = keyCount();
     const int row = keys >= 3 && keys <= 10 ? keys - 3 : -1;
     for (int i = 0; i < keys; ++i) {

@@ -33,4 +33,8 @@ struct LaneSkin {
     bool square = false;        // receptors and notes keep their aspect (arrows)
     // A turntable drawn under lane 0 (DJ).
     std::string turntable;
+    // The tall bars beside the lanes ("hp-left.png", "hp-right.png"): none,
+    // showing the play's gauge, or always full (they only scroll).
+    enum class SideBars { None, Gauge, Full };
+    SideBars sideBars = SideBars::None;
 };

@@ -8,6 +8,7 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "Artwork.h"
+#include "BGAPlayer.h"
 #include "HitObject.h"
 #include "JudgeCodes.h"
 #include "LaneModeLayer.h"
@@ -17,6 +18,7 @@
 #include "PlayKit/MusicBar.h"
 #include "PlayKit/ScoreSprite.h"
 #include "PlayHud.h"
+#include "Readers/ChartBMS.h"
 #include "Score.h"
 #include "TimePoint.h"
 #include "VtChart.h"
@@ -28,6 +30,7 @@ constexpr float kLines = 720.0f;  // the skin's sizes are points at this screen 
 const Color4F kBackdrop(0.063f, 0.075f, 0.11f, 0.86f);
 const Color4F kLaneLine(0.196f, 0.235f, 0.333f, 1.0f);
 const Color3B kBodyDim(150, 150, 150);
+constexpr int kBgaZ = -19;
 constexpr int kBackdropZ = -8;
 constexpr int kLightZ = -4;
 constexpr int kGlowZ = 3;
@@ -35,10 +38,15 @@ constexpr int kNoteZ = 5;
 constexpr int kHudZ = 6;
 constexpr int kReceptorZ = 10;
 constexpr int kMusicBarZ = 12;
+constexpr int kSideBarZ = 12;
 constexpr int kBurstZ = 20;
 constexpr int kNotesPerLane = 48;  // pool entries made at the start, per lane
 constexpr int kMusicBarBins = 90;
 constexpr float kMusicBarHeight = 26;
+constexpr float kHudScale = 0.75f;  // of the side bars' sizes
+constexpr float kSideBarGap = 28;   // from the lanes to a side bar
+constexpr float kSideBarWidth = 40;
+constexpr float kBarSpacing = 8;  // between the left side bar and the music bar
 constexpr float kSpinDegreesPerSecond = 120;
 constexpr double kLeaveUnits = 60;  // a note is dropped this far past the judge line
 constexpr float kBurstSize = 1.6f;  // burst diameter in lane widths
@@ -105,8 +113,10 @@ bool LaneView::init(LaneModeLayer* layer, const LaneSkin& skin) {
     _fieldLength = _skin.rising ? _judgeY : size.height - _judgeY;
     _bodyFrame = frameNamed(_skin.holdBody);
     _rollFrame = frameNamed(_skin.rollBody);
+    buildBga();
     buildField();
     buildLanes();
+    buildSideBars();
     buildHud();
     growPool(std::min(layer->laneNotes().size(), static_cast<size_t>(kNotesPerLane * keys)));
     scheduleUpdate();
@@ -218,11 +228,52 @@ void LaneView::buildHud() {
     const float barHeight = kMusicBarHeight * _scale;
     _musicBar->init(Size(size.height, barHeight), kMusicBarBins, 2);
     _musicBar->setRotation(-90);
-    const float barX = _turntable
-                           ? _turntable->getPositionX() - _turntable->getBoundingBox().size.width / 2 - 12 * _scale
-                           : _left - 12 * _scale;
+    float barX = _left - 12 * _scale;
+    if (_turntable)
+        barX = _turntable->getPositionX() - _turntable->getBoundingBox().size.width / 2 - 12 * _scale;
+    else if (_sideBars[0])
+        barX = _left - (kSideBarGap + kSideBarWidth) * kHudScale * _scale - kBarSpacing * _scale;
     _musicBar->setPosition(barX, 0);
     addChild(_musicBar, kMusicBarZ);
+}
+
+void LaneView::buildSideBars() {
+    if (_skin.sideBars == LaneSkin::SideBars::None) return;
+    const float s = kHudScale * _scale;
+    const Size size(kSideBarWidth * s, getContentSize().height);
+    const struct {
+        const char* frame;
+        float x;
+        Vec2 anchor;
+    } sides[2] = {{"hp-left.png", _left - kSideBarGap * s, Vec2(1, 0)},
+                  {"hp-right.png", _right + kSideBarGap * s, Vec2(0, 0)}};
+    for (int i = 0; i < 2; ++i) {
+        auto bar = std::make_unique<HPBar>();
+        if (!bar->init(frameNamed(sides[i].frame), Vec2(sides[i].x, 0), sides[i].anchor, size, 0)) continue;
+        bar->addTo(this, kSideBarZ);
+        _sideBars[i] = std::move(bar);
+    }
+}
+
+void LaneView::buildBga() {
+    auto* bms = dynamic_cast<ChartBMS*>(_layer->chart());
+    if (!bms) return;
+    const Size& size = getContentSize();
+    _bga = BGAPlayer::create();
+    _bga->setContentSize(size);
+    _bga->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _bga->setPosition(size.width / 2, size.height / 2);
+    addChild(_bga, kBgaZ);
+    _bga->load(bms->getBgaItems(), bms->getFolder());
+}
+
+void LaneView::updateSideBars(float dt) {
+    const bool gauge = _skin.sideBars == LaneSkin::SideBars::Gauge;
+    for (auto& bar : _sideBars) {
+        if (!bar) continue;
+        if (gauge) bar->setValue(_layer->score().getGauge(), false);
+        bar->update(dt * 1000.0f);
+    }
 }
 
 void LaneView::growPool(size_t count) {
@@ -280,6 +331,10 @@ void LaneView::restartView() {
         bar->resetJudgements();
     }
     _hud->getJudgement()->hideJudge();
+    if (_bga) _bga->reset();
+    if (_skin.sideBars == LaneSkin::SideBars::Gauge)
+        for (auto& bar : _sideBars)
+            if (bar) bar->setValue(_layer->score().getGauge(), true);
     _hud->refresh(_layer->score(), true);
 }
 
@@ -409,6 +464,8 @@ void LaneView::update(float dt) {
     takeJudgements();
     updateLanes(dt);
     updateNotes();
+    updateSideBars(dt);
+    if (_bga) _bga->advanceTo(_layer->chartTime());
     _musicBar->setTime(static_cast<int32_t>(_layer->judgeTime()));
     // The glow under the notes beats with the tempo: full on the beat, half just before the next.
     const SpeedSegmentList& segments = _layer->segments();

@@ -1,8 +1,11 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "2d/CCNode.h"
+#include "HPBar.h"
 #include "LaneSkin.h"
 
 namespace cocos2d {
@@ -10,14 +13,16 @@ class DrawNode;
 class Sprite;
 class SpriteFrame;
 }  // namespace cocos2d
+class BGAPlayer;
 class LaneModeLayer;
 class MusicBarSprite;
 class PlayHud;
 
 // The field of a lane mode (key columns, step arrows, turntable lanes): the
 // lanes with their receptors and lights, the notes scrolling to the judge
-// line (taps, hold heads, bodies and tails, rolls), hit bursts, the music bar
-// and the HUD. It reads its layer every frame and changes nothing in it.
+// line (taps, hold heads, bodies and tails, rolls), hit bursts, the music bar,
+// the HUD, the tall gauge bars beside the lanes and, for BMS charts, the
+// background animation behind them. It reads its layer every frame and changes nothing in it.
 // Note sprites come from a pool filled when the view is built, so a warm
 // frame allocates nothing.
 class LaneView : public cocos2d::Node {
@@ -43,6 +48,10 @@ public:
     PlayHud* getHud() const { return _hud; }
     LaneModeLayer* layer() const { return _layer; }
     MusicBarSprite* getMusicBar() const { return _musicBar; }
+    // The background animation (BMS charts only, else null).
+    BGAPlayer* getBgaPlayer() const { return _bga; }
+    // The bar left (0) or right (1) of the lanes; null without one.
+    const HPBar* getSideBar(int side) const { return _sideBars[side].get(); }
 
 private:
     struct NoteSprites {
@@ -65,6 +74,9 @@ private:
     void buildField();
     void buildLanes();
     void buildHud();
+    void buildSideBars();
+    void buildBga();
+    void updateSideBars(float dt);
     void growPool(size_t count);
     void restartView();
     void takeJudgements();
@@ -101,4 +113,6 @@ private:
     cocos2d::Sprite* _turntable = nullptr;
     PlayHud* _hud = nullptr;
     MusicBarSprite* _musicBar = nullptr;
+    std::array<std::unique_ptr<HPBar>, 2> _sideBars;
+    BGAPlayer* _bga = nullptr;
 };

@@ -36,6 +36,7 @@ LaneSkin StepModeLayer::laneSkin() const {
     LaneSkin skin;
     skin.sheets = {"play-key", "play-step", "font-number", "font-combo"};
     skin.rising = true;
+    skin.sideBars = LaneSkin::SideBars::Full;
     skin.square = true;
     skin.accent = kSides;
     skin.noteHeight = 76;

@@ -16,6 +16,7 @@
 #include "GlobalCache.h"
 #include "GlobalConfigBase.h"
 #include "LaneModeLayer.h"
+#include "HPBar.h"
 #include "LaneView.h"
 #include "MainStage.h"
 #include "ManualDevice.h"
@@ -23,6 +24,7 @@
 #include "PlayInfo.h"
 #include "PlaySubOffset.h"
 #include "PlayHud.h"
+#include "PlayKit/MusicBar.h"
 #include "Widgets/NumberSprite.h"
 #include "StageIds.h"
 #include "StagePlay.h"
@@ -190,8 +192,10 @@ namespace {
 
 // A key play with the offset strip on: the strip hangs from the top edge
 // right of the pause button, its zero line across the plot and the dots of
-// the judged hits on it; the field and the numbers stay clear of it.
-TEST_F(PlayDisplayTest, KeyPlayShowsTheOffsetStripAtTheTop) {
+// the judged hits on it; the field and the numbers stay clear of it. The
+// gauge bars stand on both sides of the columns, full and green, clear of
+// the columns and of the music bar.
+TEST_F(PlayDisplayTest, KeyPlayShowsTheOffsetStripAndBothSideBars) {
     {
         std::lock_guard<std::recursive_mutex> lock(configMutex);
         GlobalConfigBase::getInstance()->showOffset = true;
@@ -231,6 +235,20 @@ TEST_F(PlayDisplayTest, KeyPlayShowsTheOffsetStripAtTheTop) {
     ASSERT_NE(lanes, nullptr);
     const Rect score = lanes->getHud()->getScore()->getBoundingBox();
     EXPECT_LE(score.getMaxY(), box.getMinY() + 1);
+
+    const HPBar* left = lanes->getSideBar(0);
+    const HPBar* right = lanes->getSideBar(1);
+    ASSERT_TRUE(left && right);
+    const float width = left->size().width;
+    EXPECT_LT(left->position().x, lanes->fieldLeft());
+    EXPECT_GT(right->position().x, lanes->fieldRight());
+    EXPECT_LT(lanes->getMusicBar()->getBoundingBox().getMaxX(), left->position().x - width);
+    for (float x : {left->position().x - width / 2, right->position().x + width / 2})
+        for (int y : {80, 360, 600}) {
+            const Color4B p = at(static_cast<int>(x), y);
+            EXPECT_GT(p.g, p.r + 40) << "bar at " << x << "," << y;
+            EXPECT_GT(p.g, p.b + 20) << "bar at " << x << "," << y;
+        }
 }
 
 }  // namespace
