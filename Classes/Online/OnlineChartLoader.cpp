@@ -119,6 +119,12 @@ void OnlineChartLoaderCore::resetQuery() {
     listId = 0;
 }
 
+void OnlineChartLoaderCore::clearCallbacks() {
+    onListChanged = nullptr;
+    onSongInfo = nullptr;
+    onProgress = nullptr;
+}
+
 std::string OnlineChartLoaderCore::songQueryText() const {
     std::string text;
     if (listId != 0) {
@@ -259,10 +265,12 @@ void OnlineChartLoaderCore::onSongRows(ApiRequest* request) {
 }
 
 void OnlineChartLoaderCore::onChartRows(ApiRequest* request) {
-    if (request->code != 0) return;
+    // A query replaced by a newer one reports nothing; any other failure is
+    // reported as a missing list, so the store pane can say so.
+    if (request->code == kApiCancelled) return;
     int32_t songId = request->userData ? request->userData->first : 0;
     auto* reply = dynamic_cast<ReplyChartList*>(request->reply);
-    if (!reply) {
+    if (request->code != 0 || !reply) {
         if (onSongInfo) onSongInfo(songId, nullptr);
         return;
     }
@@ -281,7 +289,13 @@ void OnlineChartLoaderCore::onChartRows(ApiRequest* request) {
 
 void OnlineChartLoaderCore::onPack(ApiRequest* request) {
     auto* pack = dynamic_cast<ReplyChartPack*>(request->reply);
-    if (request->code != 0 || !pack || !request->userData || pack->cid != request->userData->second) return;
+    if (!request->userData || request->code == kApiCancelled) return;
+    if (request->code != 0 || !pack || pack->cid != request->userData->second) {
+        // Without a pack there is no batch: the download ends here, and says so.
+        Logger::getInstance()->error(kTag, "no pack for chart %d (code %d)", request->userData->second, request->code);
+        reportProgress(request->userData->first, request->userData->second, kProgressQueryFailed);
+        return;
+    }
     request->keepReply = true;
     request->reply = nullptr;
     std::unique_ptr<ReplyChartPack> owned(pack);

@@ -44,6 +44,8 @@ enum CatalogueProgress : int {
     kProgressRefused = -2,
     // Unpacking, merging or the library reload failed.
     kProgressImportFailed = -7,
+    // The server did not answer the pack query, or answered it with a failure.
+    kProgressQueryFailed = -8,
 };
 
 // The client-side model of the server's chart collection: song pages, chart
@@ -65,6 +67,8 @@ public:
     void setEnabled(bool on);
     bool isEnabled() const { return enabled; }
     void resetQuery();
+    // The panes' handlers are dropped when the hub that set them leaves.
+    void clearCallbacks();
     void querySongs();
     void queryMoreSongs();
     OnlineSongMeta* getRow(size_t index) const;

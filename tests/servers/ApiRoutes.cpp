@@ -73,6 +73,14 @@ bool signedIn(const Request& request) {
 std::string chatAddress() { return quote("127.0.0.1:" + std::to_string(state().chatPort)); }
 
 std::string songRow(int sid) {
+    if (state().hasFault("songs_hostile")) {
+        // Text that is not UTF-8, numbers where texts belong and the other way
+        // round, a negative length and a cover that is no picture.
+        return "{\"id\": " + std::to_string(sid) +
+               ", \"title\": \"Bad \xff\xfe title\", \"artist\": 7, \"cover\": \"cover/not-a-picture.jpg\","
+               " \"length\": -30, \"bpm\": \"fast\", \"uptime\": " +
+               std::to_string(2000000 - sid * 100) + ", \"st\": \"yes\"}";
+    }
     std::ostringstream out;
     out << "{\"id\": " << sid << ", \"title\": " << quote("Online Song " + std::to_string(sid))
         << ", \"artist\": \"Test Artist\", \"cover\": " << quote("cover/" + std::to_string(sid) + ".jpg")
@@ -110,6 +118,37 @@ std::string questList() {
     }
     out << "]";
     return out.str();
+}
+
+// The chart rows a store shows in every state: two charts with packs (the
+// second one large), one the server offers no file for, one whose pack query
+// fails, and one of a mode no pane shows.
+std::string fullChartRows(long sid) {
+    std::ostringstream rows;
+    rows << "[{\"version\": \"Online " << sid << "\", \"creator\": \"server\", \"mode\": 0, \"cid\": " << sid * 10 + 1
+         << ", \"uid\": " << kUploaderBase + sid
+         << ", \"length\": 90, \"time\": 5, \"size\": 100, \"pc\": 3, \"type\": 2},"
+         << " {\"version\": \"Online " << sid
+         << " Hard\", \"creator\": \"server\", \"mode\": 0, \"cid\": " << sid * 10 + 3
+         << ", \"uid\": " << kUploaderBase + sid
+         << ", \"length\": 90, \"time\": 5, \"size\": 2097152, \"pc\": 12, \"type\": 1},"
+         << " {\"version\": \"Preview only\", \"creator\": \"guest\", \"mode\": 3, \"cid\": " << sid * 10 + 5
+         << ", \"time\": 0, \"size\": 0, \"pc\": 0, \"type\": 0},"
+         << " {\"version\": \"Withdrawn\", \"creator\": \"guest\", \"mode\": 1, \"cid\": " << sid * 10 + 7
+         << ", \"time\": 5, \"size\": 1025, \"pc\": 1, \"type\": 2},"
+         << " {\"version\": \"Other\", \"creator\": \"server\", \"mode\": 7, \"cid\": " << sid * 10 + 9 << "}]";
+    return rows.str();
+}
+
+// Value 1: rows that are no objects, lack members, carry the wrong types or
+// text that is not UTF-8; value 2: a list that is no list at all.
+std::string hostileChartRows(long sid) {
+    if (state().fault("charts_hostile") == 2) return "{\"rows\": 3}";
+    return "[5, \"text\", {\"cid\": " + std::to_string(sid * 10 + 1) +
+           "}, {\"version\": 12, \"creator\": [1], \"mode\": \"0\", \"cid\": \"x\", \"time\": \"soon\", \"size\": -5,"
+           " \"pc\": \"many\", \"type\": 9}, {\"version\": \"Bad \xff\xfe bytes\", \"creator\": \"\xc3\", \"mode\": 5,"
+           " \"cid\": " +
+           std::to_string(sid * 10 + 3) + ", \"time\": 5, \"size\": 2147483647, \"pc\": -1, \"type\": 2}]";
 }
 
 void routeAccount(httplib::Server& server) {
@@ -181,6 +220,8 @@ void routeCatalogue(httplib::Server& server) {
         }
         if (type == 2) {
             long sid = number(request, "sid");
+            if (state().hasFault("charts_hostile")) return reply(response, 0, hostileChartRows(sid));
+            if (state().hasFault("charts_full")) return reply(response, 0, fullChartRows(sid));
             std::ostringstream rows;
             rows << "[{\"version\": \"Online " << sid
                  << "\", \"creator\": \"server\", \"mode\": 0, \"cid\": " << sid * 10 + 1
@@ -219,15 +260,23 @@ void routeCatalogue(httplib::Server& server) {
         if (!signedIn(request)) return reply(response, -2);
         long cid = number(request, "cid");
         long sid = cid / 10;
-        if (cid % 10 != 1 || sid < 1 || sid > kSongCount) return reply(response, -3);
+        int chart = static_cast<int>(cid % 10);
+        if ((chart != kFirstChart && chart != kSecondChart) || sid < 1 || sid > kSongCount) return reply(response, -3);
         std::string name = state().hasFault("pack_evil_name") ? "../../escaped.txt" : "audio.ogg";
-        std::string chartFile = state().hasFault("pack_zip_slip") ? "slip.vc" : "chart.vc";
+        std::string chartName = chart == kSecondChart ? "hard.vc" : "chart.vc";
+        std::string chartFile = state().hasFault("pack_zip_slip") ? "slip.vc" : chartName;
         std::ostringstream data;
         data << "{\"sid\": " << sid << ", \"cid\": " << cid << ", \"uid\": " << kUploaderBase + sid
-             << ", \"vid\": 1, \"list\": [{\"name\": \"chart.vc\", \"hash\": " << quote(md5Hex(chartText(int(sid))))
-             << ", \"file\": " << quote(chartFile) << "}, {\"name\": " << quote(name)
-             << ", \"hash\": " << quote(md5Hex(audioBytes(int(sid)))) << ", \"file\": \"audio.ogg\"}]}";
+             << ", \"vid\": 1, \"list\": [{\"name\": " << quote(chartName)
+             << ", \"hash\": " << quote(md5Hex(chartText(int(sid), chart))) << ", \"file\": " << quote(chartFile)
+             << "}, {\"name\": " << quote(name) << ", \"hash\": " << quote(md5Hex(audioBytes(int(sid))))
+             << ", \"file\": \"audio.ogg\"}]}";
         reply(response, 0, data.str());
+    });
+    // Covers of the song rows: bytes that no picture decoder takes.
+    server.Get(R"(/cover/([A-Za-z0-9_.-]+))", [](const Request&, Response& response) {
+        state().hit("cover");
+        response.set_content("this is not a picture", "image/jpeg");
     });
     // Chart-pack files: <sid>/<uploader>/<file>.
     server.Get(R"(/(\d+)/(\d+)/([A-Za-z0-9_.]+))", [](const Request& request, Response& response) {

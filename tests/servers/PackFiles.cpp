@@ -23,17 +23,17 @@ std::string md5Hex(const std::string& bytes) {
     return out;
 }
 
-std::string chartText(int sid) {
+std::string chartText(int sid, int chart) {
     char text[1024];
     snprintf(text, sizeof text,
-             "{\"meta\": {\"creator\": \"server\", \"version\": \"Online %d\", \"id\": %d, \"mode\": 0,"
+             "{\"meta\": {\"creator\": \"server\", \"version\": \"Online %d%s\", \"id\": %d, \"mode\": 0,"
              " \"song\": {\"title\": \"Online Song %d\", \"artist\": \"Test Artist\", \"id\": %d},"
              " \"mode_ext\": {\"column\": 4}},"
              " \"time\": [{\"beat\": [0, 0, 1], \"bpm\": 120}],"
              " \"note\": [{\"beat\": [1, 0, 1], \"column\": 0}, {\"beat\": [2, 0, 1], \"column\": 1},"
              " {\"beat\": [3, 0, 1], \"column\": 2}, {\"beat\": [4, 0, 1], \"column\": 3},"
              " {\"beat\": [0, 0, 1], \"sound\": \"audio.ogg\", \"type\": 1}]}\n",
-             sid, sid * 10 + 1, sid, sid);
+             sid, chart == kSecondChart ? " Hard" : "", sid * 10 + chart, sid, sid);
     return text;
 }
 
@@ -70,6 +70,7 @@ void generatePacks(const std::string& root) {
         std::string folder = root + "/" + std::to_string(sid) + "/" + std::to_string(kUploaderBase + sid) + "/";
         fs::create_directories(folder);
         writeZip(folder + "chart.vc", "chart.vc", chartText(sid));
+        writeZip(folder + "hard.vc", "hard.vc", chartText(sid, kSecondChart));
         writeZip(folder + "slip.vc", "../../escaped.vc", chartText(sid));
         writeFile(folder + "audio.ogg", audioBytes(sid));
     }

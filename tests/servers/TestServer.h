@@ -52,10 +52,13 @@ int startChat(int port);
 // Control actions of the chat side; false for an unknown action.
 bool chatControl(const std::string& action, const std::map<std::string, std::string>& params);
 
-// Chart packs generated at start: song ids 1..kSongCount, chart ids sid*10+1.
+// Chart packs generated at start: song ids 1..kSongCount, chart ids sid*10+1
+// ("chart.vc") and sid*10+3 (a second chart of the song, "hard.vc").
 constexpr int kSongCount = 25;
 constexpr int kUploaderBase = 100;
+constexpr int kFirstChart = 1;
+constexpr int kSecondChart = 3;
 void generatePacks(const std::string& root);
 std::string md5Hex(const std::string& bytes);
-std::string chartText(int sid);
+std::string chartText(int sid, int chart = kFirstChart);
 std::string audioBytes(int sid);

@@ -13,6 +13,7 @@
 #include "MainStage.h"
 #include "Notification.h"
 #include "NotificationKeys.h"
+#include "OnlineChartLoader.h"
 #include "PlayInfo.h"
 #include "PlayRecord.h"
 #include "PreviewManager.h"
@@ -24,6 +25,7 @@
 #include "SubQuest.h"
 #include "SubServerNews.h"
 #include "SubDetail.h"
+#include "SubDownload.h"
 #include "SubMainList.h"
 #include "SubMod.h"
 #include "SubOption.h"
@@ -113,6 +115,11 @@ bool StageSongSelect::init() {
     }
     SampleManager::getInstance()->releaseSamples();
     PreviewManager::getInstance()->playMenuMusic();
+    {
+        // Finished downloads wait in the catalogue's queue until a hub runs.
+        OnlineChartManager catalogue;
+        catalogue->setEnabled(true);
+    }
     if (_mouseListener)
         _mouseListener->onMouseDown = [this](Event* event) {
             auto* mouse = static_cast<EventMouse*>(event);
@@ -255,6 +262,7 @@ void StageSongSelect::buildPanes() {
     add(_topbar, 70, true);
     add(new SubSortBar(), 50, true);
     add(new SubDetail(), 100, true);
+    add(new SubDownload(), 100, true);
     add(new SubChart(), 200, true);
     add(new SubMod(), 200, true);
     add(new SubOption(), 200, true);
@@ -338,6 +346,10 @@ void StageSongSelect::onExit() {
     {
         std::lock_guard<std::recursive_mutex> lock(configMutex);
         GlobalConfigBase::getInstance()->save(true);
+    }
+    {
+        OnlineChartManager catalogue;
+        catalogue->clearCallbacks();
     }
     Notification* centre = Notification::getInstance();
     centre->removeObservers(this);
