@@ -358,16 +358,17 @@ void SubDownload::showRow(size_t index) {
     const bool held = row.state == StoreRowState::kHeld;
     const bool busy = row.isBusy();
     if (held) item->setTag(kHeldTag);
+    const bool showBar = row.state == StoreRowState::kDownloading || row.state == StoreRowState::kImporting;
     for (int tag : {kVersion, kCreator, kSize}) {
         auto* text = static_cast<SharpText*>(item->getChildByTag(tag));
-        const Color3B normal = tag == kVersion ? HubArt::kText : HubArt::kMuted;
+        // Muted grey would not read on the progress bar.
+        const Color3B normal = tag == kVersion || showBar ? HubArt::kText : HubArt::kMuted;
         text->setTextColor(Color4B(held ? kHeldGrey : normal));
     }
     Node* icon = item->getChildByTag(kDownloadIcon);
     icon->setVisible(row.state != StoreRowState::kUnavailable && !held);
     icon->setColor(busy ? HubArt::kChosen : Color3B::WHITE);
     Node* bar = item->getChildByTag(kProgressBar);
-    const bool showBar = row.state == StoreRowState::kDownloading || row.state == StoreRowState::kImporting;
     bar->setVisible(showBar);
     if (showBar) bar->setScaleX(static_cast<float>(row.percent) / 100.0f);
     auto* state = static_cast<SharpText*>(item->getChildByTag(kRowState));
