@@ -19,6 +19,7 @@
 #include "Logger.h"
 #include "MainStage.h"
 #include "NotificationKeys.h"
+#include "KeyModeLayer.h"
 #include "ManiaModeLayer.h"
 #include "Notification.h"
 #include "PadModeLayer.h"
@@ -212,7 +213,9 @@ bool StagePlay::setUpPlay() {
 
 std::unique_ptr<PlayModeLayerBase> StagePlay::createLayer() const {
     switch (_info->mode) {
-        case kModeKey: return std::make_unique<ManiaModeLayer>();
+        case kModeKey:
+            if (KeyModeLayer::hasScript(_chart)) return std::make_unique<KeyModeLayer>();
+            return std::make_unique<ManiaModeLayer>();
         case kModeStep: return std::make_unique<StepModeLayer>();
         case kModeDJ: return std::make_unique<DJModeLayer>();
         case kModePad: return std::make_unique<PadModeLayer>();

@@ -103,6 +103,7 @@ TEST_F(ProgressBarTest, LineShowsTheLeftPartOfItsImage) {
     bar->setPercent(true, 0.25f);
     bar->update(0.0f);
     EXPECT_EQ(bar->getLine()->getTextureRect(), Rect(0, 20, 50, 10));
+    EXPECT_FLOAT_EQ(bar->getLine()->getContentSize().width, 50.0f) << "drawn from the left end";
 }
 
 }  // namespace

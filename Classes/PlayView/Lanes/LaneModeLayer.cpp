@@ -11,17 +11,23 @@
 #include "VtChart.h"
 
 namespace {
+bool isHold(const HitObject* note) { return (note->flags & NoteFlag::Hold) != 0; }
+
 bool isOpen(const HitObject* note) {
-    return (note->flags & NoteFlag::Hold) ? !(note->judgeBits & JudgeState::Finished)
-                                          : !(note->judgeBits & JudgeState::Judged);
+    return isHold(note) ? !(note->judgeBits & JudgeState::Finished) : !(note->judgeBits & JudgeState::Judged);
 }
 
 // Auto play lets go of a hold 1 ms before its end, so that the release and
 // not the frame's hold check ends it (the pad judges a hold on its release).
-int32_t releaseTime(const HitObject* note) {
-    return (note->flags & NoteFlag::Hold) ? note->end.time - 1 : note->start.time + 30;
-}
+int32_t releaseTime(const HitObject* note) { return isHold(note) ? note->end.time - 1 : note->start.time + 30; }
 }  // namespace
+
+double LaneModeLayer::rateSpeedFactor(int32_t mods) {
+    if (mods & kModDash) return 1 / 1.1;
+    if (mods & kModRush) return 1 / 1.3;
+    if (mods & kModSlow) return 1.15;
+    return 1;
+}
 
 bool LaneModeLayer::loadChart(VtChart* chart) {
     _chart = chart;
@@ -104,10 +110,11 @@ void LaneModeLayer::restart() {
     _nextAuto = _nextCell = _firstOpen = 0;
 }
 
-void LaneModeLayer::judged(int32_t time, int code, int32_t offset, bool timed, const HitObject* note, int lane) {
+void LaneModeLayer::judged(int32_t time, int code, int32_t offset, bool timed, const HitObject* note, int lane,
+                           NotePart part) {
     if (code == kJudgeNothing) return;
     _judgements.emplace_back(time, code);
-    _marks.push_back({note->start.time, static_cast<uint8_t>(lane)});
+    _marks.push_back({note->start.time, static_cast<uint8_t>(lane), part});
     report(code, offset, timed);
 }
 
@@ -125,7 +132,8 @@ void LaneModeLayer::laneInput(int32_t time, int lane, bool pressed) {
     if (!note) return;
     bool head = !(note->judgeBits & JudgeState::Judged);
     int code = pressed ? _judge->press(note, time) : _judge->release(note, time);
-    judged(time, code, note->start.time - time, pressed && head, note, lane);
+    const NotePart part = !isHold(note) ? kTap : pressed && head ? kHoldHead : kHoldEnd;
+    judged(time, code, note->start.time - time, pressed && head, note, lane, part);
 }
 
 bool LaneModeLayer::onKey(int code, bool pressed) {
@@ -187,7 +195,7 @@ void LaneModeLayer::judgeFrame(int32_t time) {
             if (!isOpen(note)) continue;
             if (!(note->judgeBits & JudgeState::Judged))
                 consider(i, note->start.time + kGiveUp, false);
-            else if (note->flags & NoteFlag::Hold)
+            else if (isHold(note))
                 consider(i, note->holdDeadline, true);
         }
         if (due == _notes.size()) break;
@@ -195,17 +203,17 @@ void LaneModeLayer::judgeFrame(int32_t time) {
         if (tick) {
             const int code = _judge->holdEnd(note, dueAt);
             if (code == kJudgeNothing) break;  // a judge without ticks
-            judged(dueAt, code, 0, false, note, _lanes[due]);
+            judged(dueAt, code, 0, false, note, _lanes[due], kHoldEnd);
         } else {
             note->judgeBits |= JudgeState::Judged | JudgeState::Finished;
-            judged(dueAt, kJudgeMiss, 0, false, note, _lanes[due]);
+            judged(dueAt, kJudgeMiss, 0, false, note, _lanes[due], isHold(note) ? kHoldHead : kTap);
         }
     }
     // Holds held to their end are over.
     for (size_t i = _firstOpen; i < _notes.size(); ++i) {
         HitObject* note = _notes[i];
         if (note->start.time > limit + kGiveUp) break;
-        judged(limit, _judge->holdEnd(note, limit), 0, false, note, _lanes[i]);
+        judged(limit, _judge->holdEnd(note, limit), 0, false, note, _lanes[i], kHoldEnd);
     }
     while (_firstOpen < _notes.size() && !isOpen(_notes[_firstOpen])) ++_firstOpen;
 }

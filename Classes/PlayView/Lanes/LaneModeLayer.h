@@ -15,6 +15,9 @@ class LaneModeLayer : public PlayModeLayerBase {
 public:
     static constexpr int32_t kGiveUp = 250;  // ms; a note still unjudged this late is missed
 
+    // The scroll speed factor of the rate mods: a faster track scrolls a little slower.
+    static double rateSpeedFactor(int32_t mods);
+
     bool loadChart(VtChart* chart) override;
     void restart() override;
     void updateNotes(double dt) override;
@@ -41,9 +44,12 @@ public:
     const std::vector<LaneNote>& laneNotes() const { return _laneNotes; }
     const SpeedSegmentList& segments() const { return *_segments; }
     bool isLaneHeld(int lane) const { return lane >= 0 && lane < _keys && _held[lane]; }
+    // Which action of its note a judgement is for.
+    enum NotePart : uint8_t { kTap, kHoldHead, kHoldEnd };
     struct JudgementMark {
         int32_t noteTime;
         uint8_t lane;
+        NotePart part;
     };
     const std::vector<JudgementMark>& judgementMarks() const { return _marks; }
 
@@ -78,7 +84,7 @@ private:
     void playAuto(int32_t time);
     void playReplay(int32_t time);
     void judgeFrame(int32_t time);
-    void judged(int32_t time, int code, int32_t offset, bool timed, const HitObject* note, int lane);
+    void judged(int32_t time, int code, int32_t offset, bool timed, const HitObject* note, int lane, NotePart part);
 
     VtChart* _chart = nullptr;
     int _keys = 7;

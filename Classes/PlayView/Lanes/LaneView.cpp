@@ -53,14 +53,6 @@ constexpr float kBurstSize = 1.6f;  // burst diameter in lane widths
 
 bool isHold(const HitObject* note) { return (note->flags & NoteFlag::Hold) != 0; }
 
-// The speed factor of the rate mods: a faster track scrolls a little slower.
-double rateFactor(int32_t mods) {
-    if (mods & kModDash) return 1 / 1.1;
-    if (mods & kModRush) return 1 / 1.3;
-    if (mods & kModSlow) return 1.15;
-    return 1;
-}
-
 SpriteFrame* frameNamed(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame) Logger::getInstance()->error("Play", "Missing skin frame %s", name.c_str());
@@ -293,16 +285,7 @@ void LaneView::growPool(size_t count) {
 double LaneView::speedFactor() const {
     VtChart* chart = _layer->chart();
     const int level = chart ? chart->getSpeed() : 0;
-    return std::exp(0.05 * std::clamp(level, -30, 20)) * rateFactor(_layer->info()->mods);
-}
-
-double LaneView::scrollPosition(double time) {
-    const SpeedSegmentList& segments = _layer->segments();
-    if (segments.empty()) return time;
-    if (_segment >= segments.size() || segments[_segment].start > time) _segment = 0;
-    while (_segment + 1 < segments.size() && segments[_segment + 1].start <= time) ++_segment;
-    const SpeedSegment& s = segments[_segment];
-    return s.speed * (time - s.start) + s.base;
+    return std::exp(0.05 * std::clamp(level, -30, 20)) * LaneModeLayer::rateSpeedFactor(_layer->info()->mods);
 }
 
 float LaneView::positionY(double position) const {
@@ -313,7 +296,7 @@ void LaneView::restartView() {
     _seenRestarts = _layer->score().restartCount;
     _seenJudgements = 0;
     _first = 0;
-    _segment = 0;
+    _cursor.reset();
     MusicBar* bar = _musicBar->getBar();
     if (!bar->notesComplete()) {
         const auto& notes = _layer->laneNotes();
@@ -430,7 +413,7 @@ void LaneView::updateNotes() {
     const auto& notes = _layer->laneNotes();
     const double range = kRangeUnits / speedFactor();
     _pxPerUnit = _fieldLength / range;
-    _position = scrollPosition(_layer->displayTime());
+    _position = _cursor.position(_layer->segments(), _layer->displayTime());
     const double leave = _position - kLeaveUnits * _scale / std::max(1e-6, _pxPerUnit) - _noteHeight / _pxPerUnit;
     auto done = [&](const LaneModeLayer::LaneNote& n) {
         const HitObject* note = n.position->note;
@@ -469,10 +452,10 @@ void LaneView::update(float dt) {
     _musicBar->setTime(static_cast<int32_t>(_layer->judgeTime()));
     // The glow under the notes beats with the tempo: full on the beat, half just before the next.
     const SpeedSegmentList& segments = _layer->segments();
-    if (!segments.empty() && segments[_segment].section) {
-        const double beat = segments[_segment].section->msPerBeat;
+    if (!segments.empty() && segments[_cursor.segment()].section) {
+        const double beat = segments[_cursor.segment()].section->msPerBeat;
         if (beat > 0) {
-            double phase = std::fmod(_layer->chartTime() - segments[_segment].start, beat);
+            double phase = std::fmod(_layer->chartTime() - segments[_cursor.segment()].start, beat);
             if (phase < 0) phase += beat;
             _glow->setOpacity(static_cast<uint8_t>(std::lround((1 - 0.5 * phase / beat) * 255)));
         }

@@ -7,6 +7,7 @@
 #include "2d/CCNode.h"
 #include "HPBar.h"
 #include "LaneSkin.h"
+#include "ScrollCursor.h"
 
 namespace cocos2d {
 class DrawNode;
@@ -84,7 +85,6 @@ private:
     void updateNotes();
     void placeNote(NoteSprites& sprites, const LaneLook& look, int lane, double start, double end, bool hold, bool roll,
                    bool held);
-    double scrollPosition(double time);
     double speedFactor() const;
 
     LaneModeLayer* _layer = nullptr;
@@ -102,7 +102,7 @@ private:
     std::vector<NoteSprites> _pool;
     int _used = 0;
     size_t _first = 0;
-    size_t _segment = 0;
+    ScrollCursor _cursor;
     double _position = 0;
     double _pxPerUnit = 1;
     size_t _seenJudgements = 0;

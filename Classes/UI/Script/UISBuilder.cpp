@@ -12,6 +12,9 @@
 #include "Animation/AnimationGroup.h"
 #include "Images/AsyncImage.h"
 #include "Lists/ListSprite.h"
+#include "PlayKit/MusicBar.h"
+#include "PlayKit/ScoreSprite.h"
+#include "PlayKit/StateAnimator.h"
 #include "Response/ResponseGroup.h"
 #include "Response/ResponseTooltip.h"
 #include "Util/UIUtilNumbers.h"
@@ -28,6 +31,8 @@ using namespace cocos2d;
 namespace {
 
 constexpr float kTiny = 1e-6f;
+constexpr int kMaxAnimatorStates = 9;
+constexpr int kJudgementClasses = 4;
 
 const Vec2 kAnchorPresets[] = {{0, 1},    {0.5f, 1}, {1, 1},    {0, 0.5f}, {0.5f, 0.5f},
                                {1, 0.5f}, {0, 0},    {0.5f, 0}, {1, 0}};
@@ -230,6 +235,13 @@ Node* createNode(UISNode* node) {
         case kKindClipping: widget = createClipping(node); break;
         case kKindTextbox: widget = createTextbox(node); break;
         case kKindNumber: return createNumberSprite(node);
+        case kKindStateAnimator: {
+            StateAnimator* animator = createStateAnimator(node);
+            if (!animator) return nullptr;
+            animator->getState(0)->loopCount = -1;
+            animator->play(0);
+            return animator;
+        }
         default: return nullptr;
     }
     return widget ? finish(widget, node) : nullptr;
@@ -361,6 +373,46 @@ Node* createProgressBar(UISNode* node) {
         return nullptr;
     }
     return finish(bar, node);
+}
+
+StateAnimator* createStateAnimator(UISNode* node) {
+    if (!node || !node->getParam(kParamFrames)) return nullptr;
+    UISParam* real = node->getParam(kParamReal);
+    const float interval = real ? std::trunc(real->_floatValue) : StateAnimator::State().interval;
+    StateAnimator* animator = StateAnimator::create();
+    for (int s = 0; s < kMaxAnimatorStates; ++s) {
+        UISParam* frames = node->getParam(kParamFrames + s);
+        if (!frames) break;
+        animator->addState(makeFrameState(frames->_text.c_str(), static_cast<int>(frames->_point.x),
+                                          static_cast<int>(frames->_point.y), interval, 0));
+    }
+    if (animator->getStateCount() == 0) return nullptr;
+    applySpriteParams(animator, node);
+    finish(animator, node);
+    animator->start();
+    return animator;
+}
+
+ScoreSprite* createScoreSprite(UISNode* node) {
+    UISParam* kind = node ? node->getParam(kParamKind) : nullptr;
+    UISParam* size = node ? node->getParam(kParamSize) : nullptr;
+    UISParam* frames = node ? node->getParam(kParamFrames) : nullptr;
+    if (!kind || kind->_intValue != 1 || !size || !frames || frames->_intValue != kJudgementClasses) return nullptr;
+    ScoreSprite* sprite = ScoreSprite::create();
+    sprite->setContentSize(Size(size->_point.x, size->_point.y));
+    if (!sprite->initWithPrefix(frames->_text, kJudgementClasses)) return nullptr;
+    finish(sprite, node);
+    return sprite;
+}
+
+MusicBarSprite* createMusicBar(UISNode* node) {
+    UISParam* size = node ? node->getParam(kParamSize) : nullptr;
+    UISParam* count = node ? node->getParam(kParamCount) : nullptr;
+    if (!size || !count || count->_intValue <= 0) return nullptr;
+    MusicBarSprite* bar = MusicBarSprite::create();
+    bar->init(Size(size->_point.x, size->_point.y), count->_intValue, 2);
+    applyNodeParams(bar, node);
+    return bar;
 }
 
 }  // namespace UISBuilder

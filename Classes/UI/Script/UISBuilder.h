@@ -5,6 +5,9 @@ namespace cocos2d {
 class Node;
 class SpriteFrame;
 }  // namespace cocos2d
+class MusicBarSprite;
+class ScoreSprite;
+class StateAnimator;
 
 // Element kinds of the kind parameter.
 enum UISKind : int {
@@ -37,5 +40,13 @@ void applyResponses(cocos2d::Node* widget, UISNode* node);
 cocos2d::SpriteFrame* getSpriteFrame(int index, UISNode* node);
 cocos2d::Node* createNumberSprite(UISNode* node);
 cocos2d::Node* createProgressBar(UISNode* node);
+// A frame animation with one state per frame range ("frames", "frames2", ... up to
+// nine); every state plays once. Null without the first range.
+StateAnimator* createStateAnimator(UISNode* node);
+// The judgement picture of kind 1: four frames "<range>-<class>.png" drawn at
+// the size parameter. Null for other kinds or without size or range.
+ScoreSprite* createScoreSprite(UISNode* node);
+// The music bar: the size parameter and count as bins. Null without either.
+MusicBarSprite* createMusicBar(UISNode* node);
 
 }  // namespace UISBuilder

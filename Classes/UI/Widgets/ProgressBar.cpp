@@ -109,5 +109,6 @@ void ProgressBarLine::update(float seconds) {
     ProgressBar::update(seconds);
     if (!_line) return;
     Rect cropped(_fullRect.origin.x, _fullRect.origin.y, _fullRect.size.width * _shown, _fullRect.size.height);
-    _line->setTextureRect(cropped, _rotated, _fullRect.size);
+    // The shown part keeps its own size, so it is drawn from the left end and not centred.
+    _line->setTextureRect(cropped, _rotated, cropped.size);
 }

@@ -15,6 +15,10 @@
 #include "CodeChart.h"
 #include "GlobalCache.h"
 #include "GlobalConfigBase.h"
+#include "KeyScriptFixture.h"
+#include "KeyScriptView.h"
+#include "Widgets/NumberSprite.h"
+#include "Widgets/ProgressBar.h"
 #include "LaneModeLayer.h"
 #include "HPBar.h"
 #include "LaneView.h"
@@ -185,6 +189,66 @@ INSTANTIATE_TEST_SUITE_P(Modes, LaneModeDisplay,
                          ::testing::Values(LaneCase{"key", kModeKey, 7}, LaneCase{"step", kModeStep, 4},
                                            LaneCase{"dj", kModeDJ, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where a point of a node lands on the screen under the 3D projection (points from the bottom left).
+Vec2 screenPoint(const Node* node, const Vec2& point) {
+    const Mat4 toClip = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) *
+                        node->getNodeToWorldTransform();
+    const Vec4 clip = toClip.transformVector(Vec4(point.x, point.y, 0, 1));
+    return Vec2((clip.x / clip.w + 1) / 2 * kWidth, (clip.y / clip.w + 1) / 2 * kHeight);
+}
+
+bool bright(const Color4B& p) { return p.r + p.g + p.b > 3 * 140; }
+bool dark(const Color4B& p) { return p.r + p.g + p.b < 3 * 70; }
+
+// Mid-play of the test script's tilted four-lane layout: the field leans back
+// (its far end narrower than its near end), the notes stand on their lanes'
+// paths, lane 4's on a slant, and the keys, numbers and bars sit where the script puts them.
+TEST_F(PlayDisplayTest, ScriptedKeyLayoutMidPlay) {
+    ScriptedChart chart = ScriptedChart::make("ScriptShot", CodeChart::generated(4, 300, 60));
+    StagePlay* stage = startPlay(chart.chart.get(), kModeKey);
+    ASSERT_NE(stage, nullptr);
+    playUntil(stage, 5000);
+    capture();
+    save("play-key-script.png");
+
+    auto* v = dynamic_cast<KeyScriptView*>(stage->getView());
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->isTilted());
+    const Node* field = v->getField();
+    // The track is dark inside the lanes and narrower at its far end.
+    const Vec2 nearLeft = screenPoint(field, Vec2(460, 40)), farLeft = screenPoint(field, Vec2(460, 700));
+    EXPECT_GT(farLeft.x, nearLeft.x + 10);
+    const Vec2 gap = screenPoint(field, Vec2(550, 60));
+    EXPECT_TRUE(dark(at(static_cast<int>(gap.x), static_cast<int>(gap.y)))) << gap.x << "," << gap.y;
+    // Outside the track the stage's own backdrop shows.
+    EXPECT_FALSE(bright(at(200, 360)));
+    // Every note head well inside the screen is drawn bright where its lane's path puts it.
+    int checked = 0;
+    for (int lane = 0; lane < 4; ++lane) {
+        for (const Vec2& place : v->notePlaces(lane)) {
+            if (place.y < 230 || place.y > 650) continue;
+            const Vec2 p = screenPoint(v->getNoteLayer(), place);
+            EXPECT_TRUE(bright(at(static_cast<int>(p.x), static_cast<int>(p.y))))
+                << "lane " << lane << " note at " << p.x << "," << p.y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 8);
+    // Lane 4's notes lean right on their way in.
+    const auto slanted = v->notePlaces(3);
+    ASSERT_FALSE(slanted.empty());
+    EXPECT_GT(slanted.back().x, v->judgePoint(3).x + 20);
+    // The judge line crosses the field in the accent colour.
+    const Vec2 line = screenPoint(field, Vec2(640, 140));
+    EXPECT_GT(at(static_cast<int>(line.x), static_cast<int>(line.y)).b, 180);
+    // The combo stands over the field in the middle: its digits are bright.
+    int lit = 0;
+    for (int x = 600; x < 680; ++x) lit += bright(at(x, 460));
+    EXPECT_GT(lit, 4);
+    // The gauge is full after a faultless start and its bar is drawn.
+    EXPECT_TRUE(at(854, 300).g > 150);
+}
 
 }  // namespace
 

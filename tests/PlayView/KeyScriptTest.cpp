@@ -1,0 +1,244 @@
+// The key mode laid out by a key-mode UI script: which charts are scripted,
+// plays through the real stage, and scripts that cannot be played.
+#include <cmath>
+#include <cstdlib>
+
+#include "ChartVC.h"
+#include "JudgeCodes.h"
+#include "KeyModeLayer.h"
+#include "KeyScriptFixture.h"
+#include "KeyScriptView.h"
+#include "Logger.h"
+#include "PackingUtil.h"
+#include "2d/SpriteFrameCache.h"
+#include "renderer/Renderer.h"
+#include "SkinManager.h"
+#include "StageFixture.h"
+
+namespace {
+
+using Key = cocos2d::EventKeyboard::KeyCode;
+
+struct KeyScript : StageFixture {
+    void SetUp() override {
+        StageFixture::SetUp();
+        ASSERT_EQ(PackingUtil::getInstance()->load(VIRETA_PACKAGE, true), 0);
+        Logger::getInstance()->setKeepHistory();
+    }
+    void TearDown() override {
+        StageFixture::TearDown();
+        PackingUtil::destroyInstance();
+    }
+    // A frame of the stage and of the scripted view (no scene runs the view's own update here).
+    void frame(StagePlay* stage) {
+        StageFixture::frame(stage);
+        if (KeyScriptView* v = view(stage)) v->update(kFrame);
+    }
+    void playUntil(StagePlay* stage, double judgeTime) {
+        for (int i = 0; i < 100000 && stage->getJudgeTime() < judgeTime; ++i) frame(stage);
+    }
+    void playToEnd(StagePlay* stage) {
+        for (int i = 0; i < 100000 && stage->getState() != PlayState::Ended; ++i) frame(stage);
+    }
+    static KeyModeLayer* scripted(StagePlay* stage) { return dynamic_cast<KeyModeLayer*>(stage->getLayer()); }
+    static KeyScriptView* view(StagePlay* stage) { return dynamic_cast<KeyScriptView*>(stage->getView()); }
+    static bool logged(const std::string& text) {
+        for (const std::string& line : Logger::getInstance()->copyHistory())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(KeyScript, AScriptAppliesFromTheChartFolderTheSkinChainOrTheSkinFolderUpToTwentyKeys) {
+    const std::string home = testenv::freshFolder("ScriptHome");
+    setenv("VIRETA_HOME", home.c_str(), 1);
+    const std::string skins = GlobalConfigBase::getPath(GlobalConfigBase::kSkinFolder);
+    std::filesystem::create_directories(skins + "night");
+    std::ofstream(skins + "script-key-20K.vui") << "@version 3.4.7\n";
+    std::ofstream(skins + "script-key-21K.vui") << "@version 3.4.7\n";
+    std::ofstream(skins + "night/script-key-6K.vui") << "@version 3.4.7\n";
+    struct Case {
+        int keys;
+        bool inChartFolder;
+        const char* chain;
+        bool scripted;
+    };
+    const Case cases[] = {
+        {4, true, "", true},           // the chart folder's script of its key count
+        {5, false, "", false},         // no script anywhere (the package never counts)
+        {20, false, "", true},         // the skin folder's
+        {21, false, "", false},        // more keys than lanes
+        {6, false, "night", true},     // a skin of the chain
+        {6, false, "", false},         // that skin not chosen
+        {4, false, "../skin", false},  // a chain name never leaves the skin folder
+    };
+    for (const Case& c : cases) {
+        SkinManager::getInstance()->setChain(c.chain);
+        ScriptedChart chart = ScriptedChart::make("Rules", std::make_unique<CodeChart>(c.keys),
+                                                  c.inChartFolder ? "@version 3.4.7\n" : "");
+        EXPECT_EQ(KeyModeLayer::hasScript(chart.chart.get()), c.scripted) << c.keys << " " << c.chain;
+    }
+    SkinManager::getInstance()->setChain("");
+    // A chart without a file of its own looks only at the skins.
+    CodeChart loose(20);
+    EXPECT_TRUE(KeyModeLayer::hasScript(&loose));
+    CodeChart looseFour(4);
+    EXPECT_FALSE(KeyModeLayer::hasScript(&looseFour));
+
+    // A chart of our format may name its own script in its folder.
+    ChartVC own;
+    const std::string folder = testenv::freshFolder("OwnScript");
+    own.record.set_path(folder + "chart.vc");
+    own.record.set_column(7);
+    own.skin = "look.vui";
+    EXPECT_FALSE(KeyModeLayer::hasScript(&own));
+    std::ofstream(folder + "look.vui") << "@version 3.4.7\n";
+    EXPECT_TRUE(KeyModeLayer::hasScript(&own));
+    EXPECT_EQ(KeyModeLayer::findScript(&own), folder + "look.vui");
+}
+
+// The placement of every note on the screen lies on its lane's straight path.
+void expectNotesOnTheirPaths(KeyScriptView& v, int lanes) {
+    for (int lane = 0; lane < lanes; ++lane) {
+        const cocos2d::Vec2 judge = v.judgePoint(lane), appear = v.appearPoint(lane);
+        const cocos2d::Vec2 path = appear - judge;
+        for (const cocos2d::Vec2& p : v.notePlaces(lane)) {
+            const cocos2d::Vec2 d = p - judge;
+            EXPECT_NEAR(d.cross(path) / path.length(), 0, 0.5) << "lane " << lane << " at " << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST_F(KeyScript, AutoPlayOfTheScriptedLayoutGivesFullComboAndItsReplayTheSameResults) {
+    ScriptedChart chart = ScriptedChart::make("Auto", CodeChart::generated(4, 80, 150));
+    StagePlay* stage = start(info(chart.chart.get(), 2, kModAuto));
+    ASSERT_TRUE(stage);
+    KeyModeLayer* layer = scripted(stage);
+    ASSERT_TRUE(layer);
+    KeyScriptView* v = view(stage);
+    ASSERT_TRUE(v);
+    // The script's tilt turns the field and widens the renderer's culling.
+    EXPECT_TRUE(v->isTilted());
+    EXPECT_FLOAT_EQ(v->tiltAngle(), 25);
+    EXPECT_EQ(cocos2d::Director::getInstance()->getRenderer()->getVerticalCullingFactor(),
+              KeyScriptView::kTiltCullingFactor);
+    // Lane 4 comes in on a slant; lane 1 straight down.
+    EXPECT_EQ(v->judgePoint(3), cocos2d::Vec2(775, 140));
+    EXPECT_EQ(v->appearPoint(3), cocos2d::Vec2(900, 720));
+    EXPECT_EQ(v->appearPoint(0), cocos2d::Vec2(505, 720));
+    ASSERT_TRUE(v->getCombo() && v->getScore() && v->getAccuracy() && v->getMusicBar() && v->getProgress());
+    EXPECT_EQ(v->getGauges().size(), 1u);
+    // One judgement picture shows every lane's judgements.
+    EXPECT_EQ(v->getJudgement(0), v->getJudgement(3));
+    for (int lane = 0; lane < 4; ++lane) {
+        EXPECT_TRUE(v->getKey(lane)) << lane;
+        EXPECT_TRUE(v->getHitEffect(lane)) << lane;
+        EXPECT_TRUE(v->getPressEffect(lane)) << lane;
+    }
+
+    playUntil(stage, 4000);
+    EXPECT_GT(v->visibleNoteCount(), 4);
+    expectNotesOnTheirPaths(*v, 4);
+    playToEnd(stage);
+    ASSERT_EQ(stage->getState(), PlayState::Ended);
+    Score& score = layer->score();
+    EXPECT_EQ(countCode(layer->judgements(), kJudgeBest), 80);
+    EXPECT_TRUE(score.isFullCombo());
+    EXPECT_FLOAT_EQ(score.getAccuracy(), 100.0f);
+    // The column layer plays the same chart without a script to the same score.
+    auto plain = CodeChart::generated(4, 80, 150);
+    StagePlay* columns = start(info(plain.get(), 2, kModAuto));
+    ASSERT_TRUE(columns);
+    ASSERT_FALSE(scripted(columns));
+    playToEnd(columns);
+    EXPECT_EQ(score.getDecimalScore().toString(), columns->getLayer()->score().getDecimalScore().toString());
+    for (int i = 0; i < 3; ++i) frame(stage);
+    EXPECT_EQ(v->visibleNoteCount(), 0);
+
+    // The auto play's input, written and read back as a replay file keeps it, plays to the same results.
+    auto replay = writtenAndRead(layer->record(), kModeKey);
+    ASSERT_TRUE(replay);
+    StagePlay* watched = start(info(chart.chart.get(), 2, 0, kPlayReplay), std::move(replay));
+    ASSERT_TRUE(watched);
+    playToEnd(watched);
+    KeyModeLayer* again = scripted(watched);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->judgements(), layer->judgements());
+    EXPECT_EQ(again->score().getDecimalScore().toString(), score.getDecimalScore().toString());
+    EXPECT_EQ(again->score().getMaxCombo(), score.getMaxCombo());
+}
+
+TEST_F(KeyScript, LiveKeyPressesAtChosenOffsetsGiveTheirCodesAndTheReplayRepeatsThem) {
+    auto notes = std::make_unique<CodeChart>(4);
+    // Each note is pressed at a chosen judge time; frames are 16 ms, so the
+    // press lands up to 16 ms after it.
+    struct Press {
+        int lane;
+        int32_t note;
+        int32_t pressAt;  // relative to the note; no press when above 1000
+        int code;
+    };
+    const Press presses[] = {
+        {0, 1000, -30, kJudgeBestEarly}, {1, 1400, -60, kJudgeCoolEarly},  {2, 1800, +50, kJudgeCool},
+        {3, 2200, +85, kJudgeGood},      {0, 2600, -100, kJudgeGoodEarly}, {1, 3000, 5000, kJudgeMiss},
+    };
+    for (const Press& p : presses) notes->tap(p.lane, p.note);
+    ScriptedChart chart = ScriptedChart::make("Live", std::move(notes));
+    StagePlay* live = start(info(chart.chart.get(), 2, 0));
+    ASSERT_TRUE(live);
+    KeyModeLayer* layer = scripted(live);
+    ASSERT_TRUE(layer);
+    const std::vector<int> binding = layer->keyBinding();
+    ASSERT_EQ(binding.size(), 4u);
+    for (const Press& p : presses) {
+        if (p.pressAt > 1000) continue;
+        playUntil(live, p.note + p.pressAt);
+        live->pressKey(binding[p.lane]);
+        frame(live);
+        // The lane's key shows pressed while it is held.
+        EXPECT_TRUE(view(live)->getKey(p.lane)->isFrameDisplayed(
+            cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("key-key-down.png")));
+        live->releaseKey(binding[p.lane]);
+    }
+    playToEnd(live);
+    std::vector<int> codes;
+    for (const auto& [time, code] : layer->judgements()) codes.push_back(code);
+    std::vector<int> expected;
+    for (const Press& p : presses) expected.push_back(p.code);
+    EXPECT_EQ(codes, expected);
+
+    auto loaded = writtenAndRead(layer->record(), kModeKey);
+    ASSERT_TRUE(loaded);
+    StagePlay* replay = start(info(chart.chart.get(), 2, 0, kPlayReplay), std::move(loaded));
+    ASSERT_TRUE(replay);
+    playToEnd(replay);
+    EXPECT_EQ(scripted(replay)->judgements(), layer->judgements());
+    EXPECT_EQ(scripted(replay)->score().getDecimalScore().toString(), layer->score().getDecimalScore().toString());
+}
+
+TEST_F(KeyScript, ABrokenScriptRefusesThePlayWithItsReasonAndNeverCrashes) {
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* reason;
+    };
+    std::string noNote = ScriptedChart::testScript();
+    noNote.replace(noNote.find("note-3\n"), 7, "unused\n");
+    std::string brokenFrames = ScriptedChart::testScript();
+    brokenFrames.replace(brokenFrames.find("frames=kfx-hit/0-4"), 18, "frames=kfx-hit/zero");
+    const Case cases[] = {
+        {"NoNote", noNote, "no note picture for lane 3"},
+        {"BadFrames", brokenFrames, "has errors"},
+        {"Newer", "@version 9.0.0\n" + ScriptedChart::testScript(), "has errors"},
+        {"SelfInclude", "@include script-key-4K.vui\n", "has errors"},
+    };
+    for (const Case& c : cases) {
+        ScriptedChart chart = ScriptedChart::make(c.name, CodeChart::generated(4, 20, 200), c.script);
+        ASSERT_TRUE(KeyModeLayer::hasScript(chart.chart.get()));
+        EXPECT_EQ(start(info(chart.chart.get(), 2, kModAuto)), nullptr) << c.name;
+        EXPECT_TRUE(logged(c.reason)) << c.name;
+        EXPECT_TRUE(logged("2. Create play failed")) << c.name;
+    }
+}
+
+}  // namespace
