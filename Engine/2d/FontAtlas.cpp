@@ -48,8 +48,9 @@ std::shared_ptr<Data> fontData(const std::string& path) {
 
 using AtlasKey = std::tuple<std::string, int, int>;
 
-std::map<AtlasKey, std::unique_ptr<FontAtlas>>& atlases() {
-    static std::map<AtlasKey, std::unique_ptr<FontAtlas>> all;
+// Looked up by a tuple of references, so that a label finding its atlas every frame copies no name.
+std::map<AtlasKey, std::unique_ptr<FontAtlas>, std::less<>>& atlases() {
+    static std::map<AtlasKey, std::unique_ptr<FontAtlas>, std::less<>> all;
     return all;
 }
 
@@ -95,14 +96,13 @@ FontAtlas::FontAtlas() = default;
 FontAtlas* FontAtlas::get(const std::string& fontFile, int pixelSize, int outlineSize) {
     if (fontFile.empty() || pixelSize <= 0) return nullptr;
     outlineSize = std::max(outlineSize, 0);
-    AtlasKey key{fontFile, pixelSize, outlineSize};
     auto& all = atlases();
-    auto it = all.find(key);
+    auto it = all.find(std::tie(fontFile, pixelSize, outlineSize));
     if (it != all.end()) return it->second.get();
     std::unique_ptr<FontAtlas> atlas(new FontAtlas());
     if (!atlas->init(fontFile, pixelSize, outlineSize)) return nullptr;
     FontAtlas* result = atlas.get();
-    all.emplace(key, std::move(atlas));
+    all.emplace(AtlasKey{fontFile, pixelSize, outlineSize}, std::move(atlas));
     return result;
 }
 
