@@ -20,6 +20,7 @@
 #include "MainStage.h"
 #include "NotificationKeys.h"
 #include "KeyModeLayer.h"
+#include "KeyScriptView.h"
 #include "ManiaModeLayer.h"
 #include "Notification.h"
 #include "PadModeLayer.h"
@@ -206,6 +207,8 @@ bool StagePlay::setUpPlay() {
     }
     buildHud();
     if ((_view = _layer->createView())) addChild(_view, kLayerZ);
+    if (auto* scripted = dynamic_cast<KeyScriptView*>(_view); scripted && scripted->getPause())
+        _hud->usePauseButton(scripted->getPause());
     resetPlay();
     _runTime = 0;
     return true;

@@ -1,6 +1,8 @@
 // The key mode laid out by a key-mode UI script: which charts are scripted,
 // plays through the real stage, and scripts that cannot be played.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "ChartVC.h"
@@ -14,6 +16,7 @@
 #include "renderer/Renderer.h"
 #include "SkinManager.h"
 #include "StageFixture.h"
+#include "StageHud.h"
 
 namespace {
 
@@ -239,6 +242,106 @@ TEST_F(KeyScript, ABrokenScriptRefusesThePlayWithItsReasonAndNeverCrashes) {
         EXPECT_TRUE(logged(c.reason)) << c.name;
         EXPECT_TRUE(logged("2. Create play failed")) << c.name;
     }
+}
+
+TEST_F(KeyScript, TheScriptsPauseElementStandsInForTheStagesPauseButton) {
+    ScriptedChart chart = ScriptedChart::make("Pause", CodeChart::generated(4, 20, 200));
+    StagePlay* stage = start(info(chart.chart.get(), 2, kModAuto));
+    ASSERT_TRUE(stage);
+    ASSERT_TRUE(view(stage)->getPause());
+    EXPECT_TRUE(stage->getHud()->hitsPauseButton(cocos2d::Vec2(1240, 40)));  // the script's, bottom right
+    EXPECT_FALSE(stage->getHud()->hitsPauseButton(cocos2d::Vec2(30, 690)));  // the stage's own, hidden
+    EXPECT_FALSE(stage->getHud()->hitsPauseButton(cocos2d::Vec2(640, 360)));
+}
+
+// A mono 16-bit sound file of a tone of that amplitude (0 for silence).
+void writeTone(const std::string& path, float amplitude) {
+    const int rate = 44100, samples = rate / 4;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out << "RIFF";
+    u32(36 + samples * 2);
+    out << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out << "data";
+    u32(samples * 2);
+    for (int i = 0; i < samples; ++i)
+        u16(static_cast<uint16_t>(static_cast<int16_t>(amplitude * 32000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
+}
+
+TEST_F(KeyScript, EachJudgedPressSoundsItsClasssSoundFromTheScript) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        GlobalConfigBase* config = GlobalConfigBase::getInstance();
+        config->keySound = true;
+        config->keySoundType = 1;
+        config->effectVolume = 80;
+        config->useNke = true;
+    }
+    // Best is silent, cool a loud tone; the script names no good sound, which stays the hit sound.
+    auto notes = std::make_unique<CodeChart>(4);
+    notes->tap(0, 1000);
+    notes->tap(1, 1600);
+    notes->tap(2, 2200);
+    ScriptedChart chart =
+        ScriptedChart::make("JudgeSounds", std::move(notes),
+                            ScriptedChart::testScript() + "@sound_best silent.wav\n@sound_cool tone.wav\n");
+    writeTone(chart.folder + "silent.wav", 0);
+    writeTone(chart.folder + "tone.wav", 0.8f);
+    StagePlay* stage = start(info(chart.chart.get(), 2, 0));
+    ASSERT_TRUE(stage);
+    KeyModeLayer* layer = scripted(stage);
+    ASSERT_TRUE(layer);
+    EXPECT_NE(layer->judgeSound(0), layer->judgeSound(1));
+    EXPECT_EQ(layer->judgeSound(2), layer->judgeSound(3));  // both the configured hit sound
+    EXPECT_EQ(layer->hitSound(), layer->judgeSound(0));
+    // The loudest sample of a few frames after a press at the judge time.
+    auto pressAt = [&](double time, int lane) {
+        stepTo(stage, time);
+        stage->pressKey(layer->keyBinding()[lane]);
+        float peak = 0;
+        for (int i = 0; i < 4; ++i) {
+            // One frame as the fixture runs it, with the samples kept.
+            frameTime += 1000.0 * kFrame;
+            const auto due = static_cast<uint64_t>(frameTime * AudioEngine::mixerRate / 1000.0);
+            for (float s : device->render(static_cast<unsigned>(due - rendered))) peak = std::max(peak, std::fabs(s));
+            rendered = due;
+            stage->update(kFrame);
+        }
+        stage->releaseKey(layer->keyBinding()[lane]);
+        return peak;
+    };
+    constexpr float kAudible = 0.01f;
+    EXPECT_LT(pressAt(1000, 0), kAudible);        // best: the silent sound
+    EXPECT_GT(pressAt(1600 - 60, 1), kAudible);   // cool: the tone
+    EXPECT_GT(pressAt(2200 - 100, 2), kAudible);  // good: the hit sound
+    std::vector<int> codes;
+    for (const auto& [time, code] : layer->judgements()) codes.push_back(code);
+    EXPECT_EQ(codes, (std::vector<int>{kJudgeBest, kJudgeCoolEarly, kJudgeGoodEarly}));
+}
+
+TEST_F(KeyScript, TheSpeedKeysChangeTheChartsSpeedLevelAlsoInAutoPlay) {
+    ScriptedChart chart = ScriptedChart::make("Speed", CodeChart::generated(4, 20, 200));
+    chart.chart->setSpeed(0);
+    StagePlay* stage = start(info(chart.chart.get(), 2, kModAuto));
+    ASSERT_TRUE(stage);
+    playUntil(stage, 1500);
+    for (int i = 0; i < 3; ++i) {
+        stage->pressKey(static_cast<int>(Key::KEY_F4));
+        stage->releaseKey(static_cast<int>(Key::KEY_F4));
+    }
+    EXPECT_EQ(chart.chart->getSpeed(), 3);
+    stage->pressKey(static_cast<int>(Key::KEY_F3));
+    EXPECT_EQ(chart.chart->getSpeed(), 2);
+    playToEnd(stage);
+    EXPECT_TRUE(scripted(stage)->score().isFullCombo());
 }
 
 }  // namespace

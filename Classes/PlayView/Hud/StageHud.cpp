@@ -176,7 +176,17 @@ void StageHud::setPaused(bool paused) {
     if (image) _pause->setSpriteFrame(image);
 }
 
-bool StageHud::hitsPauseButton(const Vec2& point) const { return _pause->getBoundingBox().containsPoint(point); }
+bool StageHud::hitsPauseButton(const Vec2& point) const {
+    if (!_layoutPause) return _pause->getBoundingBox().containsPoint(point);
+    const Node* parent = _layoutPause->getParent();
+    return parent && _layoutPause->isVisible() &&
+           _layoutPause->getBoundingBox().containsPoint(parent->convertToNodeSpace(point));
+}
+
+void StageHud::usePauseButton(Node* button) {
+    _layoutPause = button;
+    _pause->setVisible(!button);
+}
 
 void StageHud::showSkip(double seconds) {
     if (seconds < 0) {

@@ -38,6 +38,9 @@ public:
     void hideCountdown();
     void setPaused(bool paused);
     bool hitsPauseButton(const cocos2d::Vec2& point) const;
+    // The play's layout brings its own pause button: the stage's own hides and
+    // this one (keeping its own look) is hit in its place.
+    void usePauseButton(cocos2d::Node* button);
     // Seconds to the first note while the skip is offered; a negative value hides it.
     void showSkip(double seconds);
     bool isSkipShown() const;
@@ -59,6 +62,7 @@ private:
     bool _warning = false;
     ProgressSprite* _ring = nullptr;
     cocos2d::Sprite* _pause = nullptr;
+    cocos2d::Node* _layoutPause = nullptr;
     DynamicNumberSprite* _skip = nullptr;
     cocos2d::Node* _banner = nullptr;
 };

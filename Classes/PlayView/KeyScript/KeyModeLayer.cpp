@@ -5,10 +5,13 @@
 #include <mutex>
 
 #include "Artwork.h"
+#include "events/CCEventKeyboard.h"
 #include "ChartVC.h"
 #include "GlobalConfigBase.h"
 #include "I18nManager.h"
+#include "JudgeCodes.h"
 #include "JudgeIIDX.h"
+#include "KeySoundManagerBase.h"
 #include "JudgeKey.h"
 #include "KeyScriptView.h"
 #include "Logger.h"
@@ -97,6 +100,7 @@ bool KeyModeLayer::loadChart(VtChart* chart) {
     _speedScale = rateSpeedFactor(_info->mods);
     if (!loadScript(chart) || !ManiaModeLayer::loadChart(chart)) return false;
     // Every lane needs a note picture: a lane without one could not show its notes.
+    loadJudgeSounds();
     for (int lane = 1; lane <= keyCount(); ++lane) {
         if (!UISBuilder::getSpriteFrame(1, _script->findNodeByKey(kNoteElement + lane))) {
             Logger::getInstance()->error("Play", "The key-mode script has no note picture for lane %d", lane);
@@ -106,10 +110,42 @@ bool KeyModeLayer::loadChart(VtChart* chart) {
     return true;
 }
 
+void KeyModeLayer::loadJudgeSounds() {
+    if (hitSound() == kNoKeySounds) return;
+    for (int c = 0; c < 4; ++c) {
+        const std::string path = _script->getString(kStringJudgeSound + c);
+        const int index = path.empty() ? -1 : _keySounds->load(path, false);
+        _judgeSounds[c] = index >= 0 ? index : hitSound();
+    }
+    // A press without a judgement (or without a note) sounds like a best.
+    _hitSound = _judgeSounds[0];
+}
+
+void KeyModeLayer::inputSound(const HitObject* note, bool pressed, int code) {
+    if (_hitSound == kNoKeySounds) return;
+    if (!pressed) {
+        if (_releaseSounds && note && (note->flags & NoteFlag::Hold)) playKeySound(note);
+        return;
+    }
+    if (code == kJudgeNothing || (note && note->soundIndex >= 0)) {
+        playKeySound(note);
+        return;
+    }
+    if (code <= kJudgeGoodEarly && _judgeSounds[code / 2] >= 0) _keySounds->play(_judgeSounds[code / 2]);
+}
+
 cocos2d::Node* KeyModeLayer::createView() {
     KeyScriptView* view = KeyScriptView::create(this);
     _script->clear();
     return view;
+}
+
+bool KeyModeLayer::onKey(int code, bool pressed) {
+    using Key = cocos2d::EventKeyboard::KeyCode;
+    const bool slower = code == static_cast<int>(Key::KEY_F3), faster = code == static_cast<int>(Key::KEY_F4);
+    if (!slower && !faster) return ManiaModeLayer::onKey(code, pressed);
+    if (pressed && _chart) _chart->setSpeed(_chart->getSpeed() + (faster ? 1 : -1));
+    return false;
 }
 
 void KeyModeLayer::makeRules(int32_t mods) {

@@ -27,6 +27,9 @@ public:
     static std::string findScript(VtChart* chart);
 
     bool loadChart(VtChart* chart) override;
+    // F3 and F4 lower and raise the chart's speed level by one on a press
+    // (also in replays and auto play); they are never used up.
+    bool onKey(int code, bool pressed) override;
     // The field laid out by the script; the script's nodes are dropped once it is built.
     cocos2d::Node* createView() override;
 
@@ -36,15 +39,24 @@ public:
     // Holds sound again when they are let go (the script's "view wide").
     bool releaseSounds() const { return _releaseSounds; }
 
+    // The key-sound player's sounds of the judgement classes best, cool, good
+    // and miss: the script's, else the hit sound; -2 while presses play nothing.
+    int judgeSound(int judgementClass) const { return _judgeSounds[judgementClass]; }
+
 protected:
     void makeRules(int32_t mods) override;
+    // A judged press sounds its class's sound (a note's own sound first); a
+    // miss sounds nothing. With release sounds a hold sounds again when let go.
+    void inputSound(const HitObject* note, bool pressed, int code) override;
 
 private:
     bool loadScript(VtChart* chart);
+    void loadJudgeSounds();
     std::string songText(const std::string& key) const;
 
     std::unique_ptr<UIS> _script;
     VtChart* _chart = nullptr;
     double _speedScale = 1;
     bool _releaseSounds = false;
+    int _judgeSounds[4] = {kNoKeySounds, kNoKeySounds, kNoKeySounds, kNoKeySounds};
 };

@@ -124,16 +124,17 @@ HitObject* LaneModeLayer::openNote(int lane) const {
     return nullptr;
 }
 
-void LaneModeLayer::laneInput(int32_t time, int lane, bool pressed) {
+int LaneModeLayer::laneInput(int32_t time, int lane, bool pressed) {
     judgeFrame(time);
     recordKey(time, pressed ? 1 : 2, static_cast<uint8_t>(lane));
     if (lane >= 0 && lane < _keys) _held[lane] = pressed;
     HitObject* note = openNote(lane);
-    if (!note) return;
+    if (!note) return kJudgeNothing;
     bool head = !(note->judgeBits & JudgeState::Judged);
     int code = pressed ? _judge->press(note, time) : _judge->release(note, time);
     const NotePart part = !isHold(note) ? kTap : pressed && head ? kHoldHead : kHoldEnd;
     judged(time, code, note->start.time - time, pressed && head, note, lane, part);
+    return code;
 }
 
 bool LaneModeLayer::onKey(int code, bool pressed) {
@@ -141,9 +142,13 @@ bool LaneModeLayer::onKey(int code, bool pressed) {
     if (found == _binding.end()) return false;
     if (_paused || isAuto() || _replay) return true;
     const int lane = laneOfKey(static_cast<int>(found - _binding.begin()));
-    if (pressed) playKeySound(openNote(lane));
-    laneInput(static_cast<int32_t>(_judgeTime), lane, pressed);
+    const HitObject* note = openNote(lane);
+    inputSound(note, pressed, laneInput(static_cast<int32_t>(_judgeTime), lane, pressed));
     return true;
+}
+
+void LaneModeLayer::inputSound(const HitObject* note, bool pressed, int) {
+    if (pressed) playKeySound(note);
 }
 
 void LaneModeLayer::buildAutoInput() {

@@ -68,6 +68,10 @@ protected:
     virtual int laneOfKey(int index) const { return index; }
     // The first keys of the row, one per lane.
     void takeBoundKeys(const int* row) override;
+    // The sound of a player's input, once it is judged: the lane's open note
+    // before the input (or null) and the input's judgement (kJudgeNothing
+    // without one). A press sounds the note's own sound or the hit sound.
+    virtual void inputSound(const HitObject* note, bool pressed, int code);
 
 private:
     struct LaneEvent {
@@ -79,7 +83,8 @@ private:
     void buildColumnMap();
     // The lane's first note still open to a press or release; null when none.
     HitObject* openNote(int lane) const;
-    void laneInput(int32_t time, int lane, bool pressed);
+    // The judgement of the input, kJudgeNothing without one.
+    int laneInput(int32_t time, int lane, bool pressed);
     void buildAutoInput();
     void playAuto(int32_t time);
     void playReplay(int32_t time);
