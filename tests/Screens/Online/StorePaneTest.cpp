@@ -14,6 +14,7 @@
 #include "MessageCenter.h"
 #include "Input/EventDelegate.h"
 #include "OnlineChartLoader.h"
+#include "OnlineLayer.h"
 #include "Images/AsyncImage.h"
 #include "PlayInfo.h"
 #include "Readers/ReaderText.h"
@@ -314,6 +315,9 @@ TEST_F(StorePane, AFailedTransferShowsOnItsRowAndAClickRetries) {
 
 TEST_F(StorePane, HostileRepliesShowAPlaceholderOrAMessage) {
     signIn();
+    // Pictures come from the test server into the picture cache, as in the game.
+    OnlineLayer::join();
+    std::filesystem::create_directories(GlobalConfigBase::getPath(GlobalConfigBase::kCacheFolder));
     server->setFault("songs_hostile");
     server->setFault("charts_hostile", 1);
     openStore(kSong);
@@ -327,7 +331,8 @@ TEST_F(StorePane, HostileRepliesShowAPlaceholderOrAMessage) {
     EXPECT_EQ(state(4), StoreRowState::kNotHeld);
     EXPECT_TRUE(ReaderText::isValidUtf8(itemText(4, SubDownload::kVersion)));
     EXPECT_TRUE(ReaderText::isValidUtf8(itemText(4, SubDownload::kCreator)));
-    // The cover's bytes are no picture: the default picture stays.
+    // The cover's bytes arrive and are no picture: the default picture stays.
+    ASSERT_TRUE(framesUntil([this] { return server->hits("cover") > 0; }));
     frames(60);
     auto* cover = static_cast<AsyncImage*>(store->list()->getParent()->getChildByTag(SubDownload::kCover));
     EXPECT_TRUE(cover->isVisible());
