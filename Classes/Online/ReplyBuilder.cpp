@@ -219,6 +219,8 @@ ReplyPack* buildReplyFor(int32_t type, const Value& data) {
             if (!data.IsArray()) return nullptr;
             auto* reply = new ReplyQuest();
             for (const auto& item : data.GetArray()) {
+                // A server's list may hold anything: only objects are quests.
+                if (!item.IsObject()) continue;
                 auto row = std::make_unique<QuestItem>();
                 readQuestItem(item, *row);
                 reply->items.push_back(std::move(row));

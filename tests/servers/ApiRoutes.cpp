@@ -185,6 +185,12 @@ void routeAccount(httplib::Server& server) {
     });
     server.Get("/cgi/config", [](const Request& request, Response& response) {
         state().hit("config:" + param(request, "device"));
+        if (state().hasFault("news_count")) {
+            std::string news;
+            for (long i = 0; i < state().fault("news_count"); ++i)
+                news += std::string(i ? ", " : "") + "{\"id\": " + std::to_string(i + 1) + ", \"title\": \"News\"}";
+            return reply(response, 0, "{\"news\": [" + news + "]}");
+        }
         reply(response, 0,
               state().dataFor("config",
                               "{\"version\": \"3.4.8\", \"song\": 7, \"news\": [{\"id\": 3, \"title\": "
@@ -277,6 +283,15 @@ void routeCatalogue(httplib::Server& server) {
     server.Get(R"(/cover/([A-Za-z0-9_.-]+))", [](const Request&, Response& response) {
         state().hit("cover");
         response.set_content("this is not a picture", "image/jpeg");
+    });
+    // Avatars and chat pictures: bytes that are no picture while "picture_garbage" is on.
+    server.Get(R"(/(avatar|pic)/.+)", [](const Request&, Response& response) {
+        state().hit("picture");
+        if (!state().hasFault("picture_garbage")) {
+            response.status = 404;
+            return;
+        }
+        response.set_content("these bytes are no picture at all", "image/png");
     });
     // Chart-pack files: <sid>/<uploader>/<file>.
     server.Get(R"(/(\d+)/(\d+)/([A-Za-z0-9_.]+))", [](const Request& request, Response& response) {

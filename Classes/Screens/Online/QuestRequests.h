@@ -14,6 +14,9 @@ enum Status : int { kNotStarted = 0, kRunning = 1, kCompleted = 2 };
 constexpr int kTextRunning = 117;
 constexpr int kTextCompleted = 118;
 constexpr int kTextPaused = 119;
+// The board's placeholders: an empty list, a list that did not come.
+constexpr int kTextNoQuests = 8294;
+constexpr int kTextQuestsFailed = 8295;
 
 // The status column's language text; 0 when the quest shows none.
 int statusText(const QuestItem& quest);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "AESUtil.h"
+#include "ApiRequest.h"
 #include "SubmissionSecrets.h"
 #include "Util.h"
 
@@ -49,6 +50,16 @@ int goldErrorText(int32_t code) {
     }
 }
 
-int ratingErrorText(int32_t code) { return code == -3 || code == -2 ? kTextCannotReview : kTextNetwork; }
+int ratingErrorText(int32_t code) {
+    switch (code) {
+        case -3:
+        case -2: return kTextCannotReview;
+        // The stage says these itself (or nothing, for a cancelled request).
+        case kApiTransferFailed:
+        case kApiOffline:
+        case kApiCancelled: return 0;
+        default: return kTextNetwork;
+    }
+}
 
 }  // namespace ReviewRequests

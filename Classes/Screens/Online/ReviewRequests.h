@@ -30,7 +30,8 @@ std::string ratingBody(int32_t chartId, const std::string& signedText, int ratin
 
 // The error text of a failed gold request (0 when nothing is shown).
 int goldErrorText(int32_t code);
-// The error text of a rating request without a review reply.
+// The error text of a rating request without a review reply (0 when the
+// stage reports the failure itself).
 int ratingErrorText(int32_t code);
 
 }  // namespace ReviewRequests

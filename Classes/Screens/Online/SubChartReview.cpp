@@ -208,8 +208,8 @@ bool SubChartReview::onReply(int type, void* data) {
     } else if (auto* reply = dynamic_cast<ReplyChartReview*>(request->reply)) {
         setReviewState(reply->like, reply->dislike, reply->donated);
         _reviewDone = true;
-    } else {
-        showError(ratingErrorText(request->code));
+    } else if (int text = ratingErrorText(request->code)) {
+        showError(text);
     }
     if (_owner) _owner->showWaiting(false);
     return false;

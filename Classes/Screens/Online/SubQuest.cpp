@@ -68,6 +68,7 @@ void SubQuest::init(StageSongSelect* owner) {
     _quests.reset();
     _spinner = nullptr;
     _arrow = nullptr;
+    _note = nullptr;
     Notification::getInstance()->addObserver(this, kNotifyApiReply,
                                              [this](int type, void* data) { return onServerReply(type, data); });
 }
@@ -145,6 +146,12 @@ void SubQuest::show() {
     _arrow->setVisible(false);
     root->addChild(_arrow, kArrowZ);
 
+    _note = HubArt::text("", f, HubArt::kMuted);
+    _note->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _note->setPosition(Vec2(board / 2, h / 2));
+    _note->setVisible(false);
+    root->addChild(_note, kSpinnerZ);
+
     GlobalCache::getInstance()->purgeLater(this, kPurgeSeconds);
 }
 
@@ -160,6 +167,7 @@ void SubQuest::open() {
     _list->removeAllItems();
     _spinner->setVisible(true);
     _arrow->setVisible(false);
+    _note->setVisible(false);
     setShown(true);
     _root->setVisible(true);
     _root->stopAllActions();
@@ -186,6 +194,7 @@ bool SubQuest::onCachePurge() {
         _list = nullptr;
         _spinner = nullptr;
         _arrow = nullptr;
+        _note = nullptr;
     }
     return false;
 }
@@ -196,7 +205,11 @@ bool SubQuest::onServerReply(int type, void* data) {
     if (type == kApiQuestList) {
         _spinner->setVisible(false);
         auto* reply = dynamic_cast<ReplyQuest*>(request->reply);
-        if (request->code != 0 || !reply) return false;
+        if (request->code != 0 || !reply) {
+            // The stage reports network failures; the board says the list did not come.
+            showNote(kTextQuestsFailed);
+            return false;
+        }
         request->keepReply = true;
         onQuestList(reply);
         return true;
@@ -228,6 +241,7 @@ void SubQuest::onQuestList(ReplyQuest* reply) {
     }
     _list->refreshView();
     _arrow->setVisible(total > _list->getContentSize().height);
+    if (rows == 0) showNote(kTextNoQuests);
     Logger::getInstance()->log("Online", "quest board with %d quests", static_cast<int>(rows));
 }
 
@@ -250,6 +264,11 @@ void SubQuest::showState(ui::Widget* item, const QuestItem& quest) {
         progress->setScaleX(progressShare(quest));
     }
     if (text != 0) static_cast<SharpText*>(item->getChildByTag(kStatusTag))->setString(I18nManager::lookup(text));
+}
+
+void SubQuest::showNote(int textId) {
+    _note->setString(I18nManager::lookup(textId));
+    _note->setVisible(true);
 }
 
 void SubQuest::onQuestChange(int32_t id, int32_t parentId, uint8_t status) {

@@ -10,12 +10,14 @@ namespace cocos2d {
 class Node;
 }
 class ReplyQuest;
+class SharpText;
 struct QuestItem;
 
 // The hub's quest board: slides in from the right edge over the dimmed hub,
 // asks the server for the signed-in player's quests once it is in place and
 // lists them with their reward, requirement, progress and status; a click on
-// a quest starts, resumes or pauses it.
+// a quest starts, resumes or pauses it. An empty or failed list leaves a
+// note in the board that says so.
 class SubQuest : public SongSubBase, public Cacheable {
 public:
     static constexpr int kPurgeSeconds = 60;
@@ -41,6 +43,7 @@ public:
     const ReplyQuest* quests() const { return _quests.get(); }
     cocos2d::Node* spinner() const { return _spinner; }
     cocos2d::Node* arrow() const { return _arrow; }
+    SharpText* note() const { return _note; }
 
 private:
     void open();
@@ -50,9 +53,11 @@ private:
     void fillItem(cocos2d::ui::Widget* item, const QuestItem& quest);
     // The progress bar and status text of a quest whose change was answered.
     void showState(cocos2d::ui::Widget* item, const QuestItem& quest);
+    void showNote(int textId);
 
     cocos2d::ui::ListView* _list = nullptr;
     std::unique_ptr<ReplyQuest> _quests;
     cocos2d::Node* _spinner = nullptr;
     cocos2d::Node* _arrow = nullptr;
+    SharpText* _note = nullptr;
 };

@@ -17,6 +17,8 @@
 #include "ui/UILayout.h"
 #include "ui/UIListView.h"
 
+#include <algorithm>
+
 using namespace cocos2d;
 
 namespace {
@@ -81,7 +83,12 @@ void SubServerNews::fillEntries() {
     if (!_list->getItems().empty()) return;
     const float padding = layoutValue("Padding");
     const std::vector<NewsItem>& news = ServerNotice::getInstance()->news;
-    for (const NewsItem& item : news) {
+    const size_t entries = std::min(news.size(), kMaxEntries);
+    if (entries < news.size())
+        Logger::getInstance()->error("Online", "%d news, the first %d shown", static_cast<int>(news.size()),
+                                     static_cast<int>(entries));
+    for (size_t i = 0; i < entries; ++i) {
+        const NewsItem& item = news[i];
         _list->pushBackDefaultItem();
         ui::Widget* entry = _list->getItems().back();
         auto* title = static_cast<SharpText*>(entry->getChildByTag(kTitleTag));

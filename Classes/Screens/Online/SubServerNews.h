@@ -12,6 +12,8 @@ class ListView;
 class SubServerNews : public SongSubBase, public Cacheable {
 public:
     static constexpr int kPurgeSeconds = 60;
+    // Entries built for one board: more would hold up the frame that builds them.
+    static constexpr size_t kMaxEntries = 200;
 
     explicit SubServerNews(LinkOpener opener = openWebLink) : _opener(std::move(opener)) {}
     ~SubServerNews() override;

@@ -64,7 +64,9 @@ TEST(ReviewRequestsTest, ReplyCodesChooseTheMessage) {
     } cases[] = {{-3, kTextNotEnoughGold, kTextCannotReview},
                  {-2, kTextSessionLost, kTextCannotReview},
                  {-1, kTextNetwork, kTextNetwork},
-                 {kApiTransferFailed, 0, kTextNetwork},
+                 {kApiTransferFailed, 0, 0},
+                 {kApiOffline, 0, 0},
+                 {kApiNotJson, 0, kTextNetwork},
                  {7, 0, kTextNetwork}};
     for (const auto& c : cases) {
         EXPECT_EQ(goldErrorText(c.code), c.gold) << c.code;
@@ -257,6 +259,26 @@ TEST_F(ChartReviewTest, ClosingHidesThePaneAndTheWaitingSpinnerButRepliesStillCo
     EXPECT_FALSE(pane->closeIfShown());
     ASSERT_TRUE(framesUntil([&] { return pane->reviewDone(); }));
     EXPECT_EQ(pane->likeIcon()->getTag(), kWithdrawLike);
+}
+
+TEST_F(ChartReviewTest, AnUnreachableServerIsSaidOnceAndThePaneStaysUsable) {
+    setenv(ServerConfig::kOverrideVariable, "http://127.0.0.1:9/", 1);
+    ServerConfig::destroyInstance();
+    ViretaClientHttp* client = ViretaClientHttp::getInstance();
+    client->setBaseUrl(ServerConfig::getInstance()->getServerUrl(kRoleApi));
+    client->setSession("session", 42);
+    pane->_chartId = 11;
+    pane->setReviewState(false, false, 5);
+    open();
+    clickOn(pane->likeIcon());
+    ASSERT_TRUE(framesUntil([&] { return replied(kApiChartLike); }, 30));
+    const auto texts = messages();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), I18nManager::lookup(kTextNetwork)), 1)
+        << "the stage says it, once";
+    EXPECT_FALSE(pane->reviewDone());
+    EXPECT_EQ(pane->likeIcon()->getTag(), kLike) << "the icons keep their state";
+    EXPECT_EQ(pane->goldText()->getString(), "5");
+    EXPECT_TRUE(pane->isShown());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Dialogs/NotifyBar.h"
 #include "GlobalConfigBase.h"
+#include "Heartbeat.h"
 #include "Input/EventDelegate.h"
 #include "MessageCenter.h"
 #include "ServerConfig.h"
@@ -30,6 +31,8 @@ protected:
         server->clearFaults();
         setenv(ServerConfig::kOverrideVariable, server->baseUrl().c_str(), 1);
         resetOnlineServices();
+        // Picture loads take tickets of a heartbeat that ticks on this test's director.
+        Heartbeat::destroyInstance();
         HubStageTest::SetUp();
         {
             std::lock_guard<std::recursive_mutex> lock(configMutex);
@@ -52,6 +55,7 @@ protected:
         delete globalEventDelegate;
         globalEventDelegate = nullptr;
         HubStageTest::TearDown();
+        Heartbeat::destroyInstance();
         resetOnlineServices();
         unsetenv(ServerConfig::kOverrideVariable);
     }
