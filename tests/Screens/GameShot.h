@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
 #include "GameProcess.h"
+#include "renderer/Image.h"
 
 // Saves the running game's frame through its own screenshot key (F12) and
 // copies the new picture to the target path; the game's own file, or empty.
@@ -31,4 +34,24 @@ inline std::string saveGameShot(GameProcess& game, const std::string& window, co
     fs::create_directories(fs::path(target).parent_path());
     fs::copy_file(newest, target, fs::copy_options::overwrite_existing);
     return newest.string();
+}
+
+struct ShotPoint {
+    int x, y;  // from the top left, as xdotool places them
+    unsigned char r, g, b;
+    const char* what;
+};
+
+// The 1280-pixel-wide shot holds these colours at these points (within 24 per channel).
+inline void expectShotColours(const std::string& shot, std::initializer_list<ShotPoint> points) {
+    auto* image = new cocos2d::Image();
+    ASSERT_TRUE(image->initWithImageFile(shot)) << shot;
+    ASSERT_EQ(image->getWidth(), 1280);
+    const int channels = image->hasAlpha() ? 4 : 3;
+    for (const ShotPoint& p : points) {
+        const unsigned char* c = image->getData() + (static_cast<size_t>(p.y) * 1280 + p.x) * channels;
+        EXPECT_TRUE(std::abs(c[0] - p.r) <= 24 && std::abs(c[1] - p.g) <= 24 && std::abs(c[2] - p.b) <= 24)
+            << p.what << " at " << p.x << "," << p.y << ": " << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
+    }
+    image->release();
 }

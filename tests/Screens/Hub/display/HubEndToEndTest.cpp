@@ -122,24 +122,8 @@ protected:
 
     bool logShows(const std::string& text, double seconds = 20) { return game->waitForLog(text, seconds); }
 
-    struct Point {
-        int x, y;  // from the top left, as xdotool places them
-        unsigned char r, g, b;
-        const char* what;
-    };
-    // The last shot holds these colours at these points (within 24 per channel).
-    void expectColours(std::initializer_list<Point> points) {
-        auto* image = new cocos2d::Image();
-        ASSERT_TRUE(image->initWithImageFile(lastShot));
-        ASSERT_EQ(image->getWidth(), 1280);
-        const int channels = image->hasAlpha() ? 4 : 3;
-        for (const Point& p : points) {
-            const unsigned char* c = image->getData() + (static_cast<size_t>(p.y) * 1280 + p.x) * channels;
-            EXPECT_TRUE(std::abs(c[0] - p.r) <= 24 && std::abs(c[1] - p.g) <= 24 && std::abs(c[2] - p.b) <= 24)
-                << p.what << " at " << p.x << "," << p.y << ": " << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
-        }
-        image->release();
-    }
+    // The last shot holds these colours at these points.
+    void expectColours(std::initializer_list<ShotPoint> points) { expectShotColours(lastShot, points); }
 
     static constexpr int kFillers = 20;
     static constexpr int kSongs = 5 + kFillers;

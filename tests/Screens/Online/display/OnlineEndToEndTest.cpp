@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "GameProcess.h"
+#include "GameShot.h"
 #include "TestServerProcess.h"
 
 #include "renderer/Image.h"
@@ -56,25 +57,6 @@ protected:
         commandOutput("xwd -root -silent -display " + game->displayName() + " | convert xwd:- '" + file + "'");
         EXPECT_TRUE(fs::exists(file)) << "no screenshot " << name;
         lastShot = file;
-    }
-
-    struct Point {
-        int x, y;  // from the top left, as xdotool places them
-        unsigned char r, g, b;
-        const char* what;
-    };
-    // The last shot holds these colours at these points (within 24 per channel).
-    void expectColours(std::initializer_list<Point> points) {
-        auto* image = new cocos2d::Image();
-        ASSERT_TRUE(image->initWithImageFile(lastShot));
-        ASSERT_EQ(image->getWidth(), 1280);
-        const int channels = image->hasAlpha() ? 4 : 3;
-        for (const Point& p : points) {
-            const unsigned char* c = image->getData() + (static_cast<size_t>(p.y) * 1280 + p.x) * channels;
-            EXPECT_TRUE(std::abs(c[0] - p.r) <= 24 && std::abs(c[1] - p.g) <= 24 && std::abs(c[2] - p.b) <= 24)
-                << p.what << " at " << p.x << "," << p.y << ": " << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
-        }
-        image->release();
     }
 
     // Whether a pixel of the colour (within 24 per channel) lies in the rectangle of the last shot.
@@ -146,9 +128,9 @@ TEST_F(OnlineEndToEnd, SignInByTypingReadTheNewsChatAndSignOut) {
     ASSERT_TRUE(clickUntil(929, 32, "quest board with 4 quests")) << game->log();
     pause(0.5);
     shot("quest");
-    expectColours({{800, 200, 160, 76, 82, "progress bar of the running quest"},
-                   {1000, 200, 26, 32, 48, "the rest of its row"},
-                   {800, 104, 26, 32, 48, "the quest that has not started"}});
+    expectShotColours(lastShot, {{800, 200, 160, 76, 82, "progress bar of the running quest"},
+                                 {1000, 200, 26, 32, 48, "the rest of its row"},
+                                 {800, 104, 26, 32, 48, "the quest that has not started"}});
     EXPECT_TRUE(shotHolds(692, 360, 1000, 372, 41, 166, 212)) << "a requirement in its blue";
     key("Escape");
     pause(0.5);
