@@ -16,6 +16,8 @@
 #include "StagePlay.h"
 #include "VtChart.h"
 
+#include "base/CCDirector.h"
+
 namespace {
 // The sample key of the hit sound laid on the track.
 constexpr const char* kTrackHitSound = "hitkeysound";
@@ -43,6 +45,11 @@ void PlayModeLayerBase::setUp(PlayInfo* info, StagePlay* stage, const PlayRecord
 }
 
 VtChart* PlayModeLayerBase::chart() const { return _info ? _info->chart : nullptr; }
+
+cocos2d::Size PlayModeLayerBase::fieldSize() const {
+    if (_viewSize.width > 0 && _viewSize.height > 0) return _viewSize;
+    return cocos2d::Director::getInstance()->getVisibleSize();
+}
 
 std::unique_ptr<Score> PlayModeLayerBase::takeScore() {
     auto score = std::move(_score);

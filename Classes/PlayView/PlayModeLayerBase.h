@@ -6,6 +6,7 @@
 
 #include "JudgeBase.h"
 #include "math/Size.h"
+#include "math/Vec2.h"
 #include "PlayRecord.h"
 #include "Score.h"
 
@@ -54,6 +55,15 @@ public:
     virtual void updateNotes(double dt) = 0;
     // A key code from the keyboard or the mouse; true when the layer used it.
     virtual bool onKey(int code, bool pressed) = 0;
+    // One touch on the field (the left button is one on the desktop), its
+    // points in the stage's coordinates: where it is now and where it was at
+    // its previous event. A mode without touch play ignores it.
+    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+    struct TouchPoint {
+        cocos2d::Vec2 location;
+        cocos2d::Vec2 previous;
+    };
+    virtual void onTouch(const TouchPoint& touch, TouchPhase phase) {}
     // Every note is judged.
     virtual bool isFinished() const = 0;
     // Nothing left to animate after the end.
@@ -108,6 +118,8 @@ public:
     bool isPaused() const { return _paused; }
     bool isReplay() const { return _replay != nullptr; }
     bool isAuto() const;
+    // True while the player's own keys and touches play: not paused, not auto, not a replay.
+    bool takesPlayerInput() const { return !_paused && !isAuto() && !_replay; }
 
     JudgeBase& judge() { return *_judge; }
     Score& score() { return *_score; }
@@ -121,6 +133,9 @@ public:
     const PlayInfo* info() const { return _info; }
     VtChart* chart() const;
     const cocos2d::Size& viewSize() const { return _viewSize; }
+    // The size the field is laid out in: the view size, or the director's
+    // visible size for a layer played outside a stage.
+    cocos2d::Size fieldSize() const;
     double syncTime() const { return _syncTime; }
     double chartTime() const { return _chartTime; }
     double judgeTime() const { return _judgeTime; }

@@ -163,6 +163,7 @@ bool StagePlay::setUpPlay() {
     if (!Stage::init()) return false;
     _mouseListener->onMouseDown = [this](Event* event) { onMouseButton(event, true); };
     _mouseListener->onMouseUp = [this](Event* event) { onMouseButton(event, false); };
+    setTouchEnabled(true);
     if (learn) {
         _info->unranked = true;
         _sampler = std::make_unique<DynamicOffsetSampler>();
@@ -615,21 +616,58 @@ void StagePlay::onKeyReleased(EventKeyboard::KeyCode keyCode, Event* event) {
     Stage::onKeyReleased(keyCode, event);
 }
 
+Vec2 StagePlay::stagePoint(const Vec2& window) const { return convertToNodeSpace(window); }
+
+bool StagePlay::isFieldInput(const Vec2& point) const {
+    if (_leaving || _dialog || _introMask) return false;
+    if (_state != PlayState::Running && _state != PlayState::Resuming && _state != PlayState::Ended) return false;
+    return !_hud->hitsPauseButton(point) && _pausePanel->hit(point) == PausePanel::Action::None;
+}
+
 void StagePlay::onMouseButton(Event* event, bool pressed) {
     auto* mouse = static_cast<EventMouse*>(event);
     const int button = mouse->getMouseButton();
-    if (_leaving) return;
-    if (pressed && button == kButtonLeft && !_dialog) {
-        const Vec2 point = mouse->getLocation();
-        if (_hud->hitsPauseButton(point) || _pausePanel->hit(point) != PausePanel::Action::None) {
-            clickAt(point);
-            return;
-        }
+    if (_leaving || (button != kButtonLeft && button != kButtonRight)) return;
+    const Vec2 point = stagePoint(mouse->getLocation());
+    if (pressed && button == kButtonLeft && !_dialog &&
+        (_hud->hitsPauseButton(point) || _pausePanel->hit(point) != PausePanel::Action::None)) {
+        clickAt(point);
+        return;
     }
-    if (button == kButtonLeft)
-        _layer->onKey(kMouseLeft, pressed);
-    else if (button == kButtonRight)
-        _layer->onKey(kMouseRight, pressed);
+    // A button goes to the layer from a press on the field to its release.
+    bool& onField = _buttonOnField[button == kButtonLeft ? 0 : 1];
+    if (pressed) {
+        onField = isFieldInput(point);
+        if (!onField) return;
+    } else if (!onField) {
+        return;
+    } else {
+        onField = false;
+    }
+    _layer->onKey(button == kButtonLeft ? kMouseLeft : kMouseRight, pressed);
+}
+
+bool StagePlay::onTouchBegan(Touch* touch, Event*) {
+    _touchOnField = isFieldInput(stagePoint(touch->getLocation()));
+    touchToLayer(touch, PlayModeLayerBase::TouchPhase::Began);
+    return true;
+}
+
+void StagePlay::onTouchMoved(Touch* touch, Event*) { touchToLayer(touch, PlayModeLayerBase::TouchPhase::Moved); }
+
+void StagePlay::onTouchEnded(Touch* touch, Event*) {
+    touchToLayer(touch, PlayModeLayerBase::TouchPhase::Ended);
+    _touchOnField = false;
+}
+
+void StagePlay::onTouchCancelled(Touch* touch, Event*) {
+    touchToLayer(touch, PlayModeLayerBase::TouchPhase::Cancelled);
+    _touchOnField = false;
+}
+
+void StagePlay::touchToLayer(Touch* touch, PlayModeLayerBase::TouchPhase phase) {
+    if (!_touchOnField || _leaving) return;
+    _layer->onTouch({stagePoint(touch->getLocation()), stagePoint(touch->getPreviousLocation())}, phase);
 }
 
 void StagePlay::pressKey(int code, bool repeated) {

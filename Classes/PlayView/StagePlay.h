@@ -47,6 +47,13 @@ public:
     void onKeyPressed(cocos2d::EventKeyboard::KeyCode keyCode, cocos2d::Event* event) override;
     void onKeyReleased(cocos2d::EventKeyboard::KeyCode keyCode, cocos2d::Event* event) override;
     void onDialogClosed(cocos2d::Node* dialog, int buttonIndex) override;
+    // Touches on the stage: every one that begins is claimed; those that begin
+    // on the field while the play runs go on to the layer, those on the pause
+    // button or panel stay with the stage.
+    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchCancelled(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
     // The controls by engine key code (keys, and 169/170 for the mouse buttons).
     void pressKey(int code, bool repeated = false);
@@ -106,6 +113,13 @@ private:
     void releaseTrack();
     void onMouseButton(cocos2d::Event* event, bool pressed);
     void clickAt(const cocos2d::Vec2& point);
+    // A point of the window in the stage's own coordinates (turned with the stage).
+    cocos2d::Vec2 stagePoint(const cocos2d::Vec2& window) const;
+    // Whether a touch or click beginning at the point is play input: the
+    // play runs, no dialog or mask is up, and the point is off the pause
+    // button and panel.
+    bool isFieldInput(const cocos2d::Vec2& point) const;
+    void touchToLayer(cocos2d::Touch* touch, PlayModeLayerBase::TouchPhase phase);
     void buildHud();
     void refreshPausePanel();
     void showPaused(bool paused);
@@ -143,6 +157,10 @@ private:
     bool _gaugeCheck = true;
     bool _endReached = false;
     double _lastBackKey = -1e9;
+    // The touch that went to the layer when it began (the engine has one at a time).
+    bool _touchOnField = false;
+    // The mouse buttons whose press went to the layer: only their releases follow.
+    bool _buttonOnField[2] = {};
     Leave _leave = Leave::Stay;
     int _bannerCount = 0;
     std::mutex _handOverMutex;

@@ -126,13 +126,18 @@ void CatchModeLayer::restart() {
 bool CatchModeLayer::onKey(int code, bool pressed) {
     auto found = std::find(_binding.begin(), _binding.end(), code);
     if (found == _binding.end()) return false;
-    if (isAuto() || _replay) return true;
+    if (!takesPlayerInput()) return true;
     switch (found - _binding.begin()) {
         case 0: _left = pressed; break;
         case 1: _right = pressed; break;
         default: _dash = pressed; break;
     }
     return true;
+}
+
+void CatchModeLayer::setPaused(bool paused) {
+    PlayModeLayerBase::setPaused(paused);
+    _left = _right = _dash = false;
 }
 
 void CatchModeLayer::moveCatcher(double now, double dtMs) {

@@ -43,7 +43,11 @@ public:
     bool loadChart(VtChart* chart) override;
     void restart() override;
     void updateNotes(double dt) override;
+    // The left, right and dash keys of the binding; the mouse buttons are
+    // keys like any other here. Touches play nothing in this mode.
     bool onKey(int code, bool pressed) override;
+    // Keys held into a pause are let go.
+    void setPaused(bool paused) override;
     bool isFinished() const override;
     void takeBoundKeys(const int* row) override { _binding.assign(row, row + 3); }
     bool useJudgeTimeForDisplay() const override { return true; }

@@ -125,8 +125,12 @@ HitObject* LaneModeLayer::openNote(int lane) const {
 }
 
 int LaneModeLayer::laneInput(int32_t time, int lane, bool pressed) {
-    judgeFrame(time);
     recordKey(time, pressed ? 1 : 2, static_cast<uint8_t>(lane));
+    return judgeLane(time, lane, pressed);
+}
+
+int LaneModeLayer::judgeLane(int32_t time, int lane, bool pressed) {
+    judgeFrame(time);
     if (lane >= 0 && lane < _keys) _held[lane] = pressed;
     HitObject* note = openNote(lane);
     if (!note) return kJudgeNothing;
@@ -140,11 +144,13 @@ int LaneModeLayer::laneInput(int32_t time, int lane, bool pressed) {
 bool LaneModeLayer::onKey(int code, bool pressed) {
     auto found = std::find(_binding.begin(), _binding.end(), code);
     if (found == _binding.end()) return false;
-    if (_paused || isAuto() || _replay) return true;
-    const int lane = laneOfKey(static_cast<int>(found - _binding.begin()));
+    if (takesPlayerInput()) playerInput(laneOfKey(static_cast<int>(found - _binding.begin())), pressed);
+    return true;
+}
+
+void LaneModeLayer::playerInput(int lane, bool pressed) {
     const HitObject* note = openNote(lane);
     inputSound(note, pressed, laneInput(static_cast<int32_t>(_judgeTime), lane, pressed));
-    return true;
 }
 
 void LaneModeLayer::inputSound(const HitObject* note, bool pressed, int) {

@@ -72,6 +72,14 @@ protected:
     // before the input (or null) and the input's judgement (kJudgeNothing
     // without one). A press sounds the note's own sound or the hit sound.
     virtual void inputSound(const HitObject* note, bool pressed, int code);
+    // A press or release of a lane by the player at the current judge time, with its sound.
+    void playerInput(int lane, bool pressed);
+    // Every press and release of a lane, live, automatic or replayed: recorded,
+    // then judged; the judgement, kJudgeNothing without one.
+    virtual int laneInput(int32_t time, int lane, bool pressed);
+    // What fell due before the time is settled; then the lane's first open
+    // note takes the press or release; its judgement.
+    int judgeLane(int32_t time, int lane, bool pressed);
 
 private:
     struct LaneEvent {
@@ -83,8 +91,6 @@ private:
     void buildColumnMap();
     // The lane's first note still open to a press or release; null when none.
     HitObject* openNote(int lane) const;
-    // The judgement of the input, kJudgeNothing without one.
-    int laneInput(int32_t time, int lane, bool pressed);
     void buildAutoInput();
     void playAuto(int32_t time);
     void playReplay(int32_t time);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "JudgeCodes.h"
 #include "JudgeJubeat.h"
 #include "JudgePad.h"
 #include "KeyCodes.h"
+#include "Logger.h"
+#include "PadGrid.h"
 #include "PadView.h"
 #include "PlayInfo.h"
 #include "ScoreOrgJubeat.h"
@@ -13,9 +16,7 @@
 
 using Key = cocos2d::EventKeyboard::KeyCode;
 
-cocos2d::Node* PadModeLayer::createView() {
-    return PadView::create(this, cocos2d::Director::getInstance()->getVisibleSize());
-}
+cocos2d::Node* PadModeLayer::createView() { return PadView::create(this, fieldSize()); }
 
 bool PadModeLayer::loadChart(VtChart* chart) {
     if (!LaneModeLayer::loadChart(chart)) return false;
@@ -25,29 +26,61 @@ bool PadModeLayer::loadChart(VtChart* chart) {
 
 void PadModeLayer::restart() {
     LaneModeLayer::restart();
-    std::fill(std::begin(_held), std::end(_held), false);
+    std::fill(std::begin(_presses), std::end(_presses), 0);
     std::fill(std::begin(_releasedAt), std::end(_releasedAt), -1e9);
 }
 
-bool PadModeLayer::onKey(int code, bool pressed) {
-    if (!LaneModeLayer::onKey(code, pressed)) return false;
-    const auto& binding = keyBinding();
-    const auto found = std::find(binding.begin(), binding.end(), code);
-    const auto cell = static_cast<size_t>(found - binding.begin());
-    if (_paused || isAuto() || isReplay() || cell >= kCells) return true;
-    if (_held[cell] && !pressed) _releasedAt[cell] = _judgeTime;
-    _held[cell] = pressed;
-    return true;
+void PadModeLayer::onTouch(const TouchPoint& touch, TouchPhase phase) {
+    if (!takesPlayerInput()) return;
+    const PadGrid grid(fieldSize());
+    const int cell = grid.cellAt(touch.location);
+    const int previous = grid.cellAt(touch.previous);
+    switch (phase) {
+        case TouchPhase::Began:
+            if (cell >= 0) playerInput(cell, true);
+            break;
+        case TouchPhase::Moved:
+            if (cell == previous) break;
+            if (previous >= 0) playerInput(previous, false);
+            if (cell >= 0) playerInput(cell, true);
+            break;
+        case TouchPhase::Ended:
+        case TouchPhase::Cancelled:
+            if (previous >= 0) playerInput(previous, false);
+            break;
+    }
+}
+
+int PadModeLayer::laneInput(int32_t time, int cell, bool pressed) {
+    if (cell < 0 || cell >= kCells) return kJudgeNothing;
+    recordKey(time, pressed ? 1 : 2, static_cast<uint8_t>(cell));
+    // Only the first press and the last release of a cell reach its notes.
+    int8_t& presses = _presses[cell];
+    presses = static_cast<int8_t>(presses + (pressed ? 1 : -1));
+    if (presses < 0) {
+        presses = 0;
+        Logger::getInstance()->debug("Play", "Cell %d released while not held", cell);
+        return kJudgeNothing;
+    }
+    if (pressed ? presses != 1 : presses != 0) {
+        if (presses >= 3) Logger::getInstance()->debug("Play", "Cell %d held %d times", cell, presses);
+        return kJudgeNothing;
+    }
+    if (!pressed) _releasedAt[cell] = time;
+    return judgeLane(time, cell, pressed);
 }
 
 void PadModeLayer::setPaused(bool paused) {
+    // The releases are recorded and judged, so that a replay lets go at the same time.
+    if (paused && !isPaused() && !isAuto() && !isReplay())
+        for (int cell = 0; cell < kCells; ++cell)
+            while (_presses[cell] > 0) laneInput(static_cast<int32_t>(_judgeTime), cell, false);
     LaneModeLayer::setPaused(paused);
-    std::fill(std::begin(_held), std::end(_held), false);
 }
 
 bool PadModeLayer::isCellDown(int cell) const {
     if (cell < 0 || cell >= kCells) return false;
-    return _held[cell] || _judgeTime - _releasedAt[cell] < kKeyUpDelay;
+    return _presses[cell] > 0 || _judgeTime - _releasedAt[cell] < kKeyUpDelay;
 }
 
 int PadModeLayer::approachForSpeed(int level) {

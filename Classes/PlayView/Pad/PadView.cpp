@@ -45,22 +45,21 @@ bool PadView::init(PadModeLayer* layer, const cocos2d::Size& visible) {
     _layer = layer;
     _hidden = layer->info() && (layer->info()->mods & kModHide);
     setContentSize(visible);
-    _cell = std::min(visible.width, visible.height) * 0.25f;
-    _gridX = 0.5f * visible.width - 2 * _cell;
+    _grid = PadGrid(visible);
     uissheets::loadSheet("play-pad");
     buildHud(visible);
     for (int i = 0; i < kCells; ++i) {
         Cell& cell = _cells[i];
         const Vec2 centre = cellCentre(i);
-        cell.key = addCellSprite(this, "pad-key.png", 1, _cell);
-        cell.marker = addCellSprite(this, "pad-marker.png", 3, 0.9f * _cell);
-        cell.hold = addCellSprite(this, "pad-hold.png", 2, 0.8f * _cell);
-        cell.burst = addCellSprite(this, "pad-hit.png", 4, _cell);
+        cell.key = addCellSprite(this, "pad-key.png", 1, _grid.cell);
+        cell.marker = addCellSprite(this, "pad-marker.png", 3, 0.9f * _grid.cell);
+        cell.hold = addCellSprite(this, "pad-hold.png", 2, 0.8f * _grid.cell);
+        cell.burst = addCellSprite(this, "pad-hit.png", 4, _grid.cell);
         cell.key->setPosition(centre);
         cell.marker->setPosition(centre);
         cell.marker->setColor(kPadAccent);
         cell.hold->setAnchorPoint(Vec2(0.5f, 0));
-        cell.hold->setPosition(centre.x, centre.y - 0.4f * _cell);
+        cell.hold->setPosition(centre.x, centre.y - 0.4f * _grid.cell);
         cell.hold->setColor(kPadAccent);
         cell.burst->setPosition(centre);
         cell.marker->setVisible(false);
@@ -79,33 +78,30 @@ void PadView::buildHud(const cocos2d::Size& visible) {
     const float top = _layer->topInset();
     layout.gaugeHeight = 26 * s;
     if (visible.width > visible.height) {
-        layout.centreX = _gridX / 2;
-        layout.comboHeight = std::min(64 * s, 0.3f * _gridX);
+        layout.centreX = _grid.left / 2;
+        layout.comboHeight = std::min(64 * s, 0.3f * _grid.left);
         layout.comboY = 0.55f * visible.height;
         layout.judgeY = 0.3f * visible.height;
-        layout.judgeWidth = std::min(220 * s, 0.9f * _gridX);
-        layout.scoreX = visible.width - _gridX / 2;
+        layout.judgeWidth = std::min(220 * s, 0.9f * _grid.left);
+        layout.scoreX = visible.width - _grid.left / 2;
         layout.scoreTop = visible.height - top - 70 * s;
     } else {
-        const float band = visible.height - 4 * _cell;
+        const float band = visible.height - 4 * _grid.cell;
         layout.centreX = visible.width / 2;
         layout.comboHeight = std::min(64 * s, 0.3f * band);
-        layout.comboY = 4 * _cell + 0.45f * band;
-        layout.judgeY = 4 * _cell + 0.05f * band;
+        layout.comboY = 4 * _grid.cell + 0.45f * band;
+        layout.judgeY = 4 * _grid.cell + 0.05f * band;
         layout.judgeWidth = 220 * s;
         layout.scoreX = visible.width / 2;
         layout.scoreTop = visible.height - top - 10 * s;
     }
-    _hud.build(this, layout, {cocos2d::Size(visible.height, 24 * s), Vec2(_gridX - 12 * s, 0), -90}, 10);
+    _hud.build(this, layout, {cocos2d::Size(visible.height, 24 * s), Vec2(_grid.left - 12 * s, 0), -90}, 10);
     auto* gauge = _hud.hud()->getGauge();
     gauge->setAnchorPoint(Vec2(1, 1));
     gauge->setPosition(visible.width - 16 * s, visible.height - top - 16 * s);
 }
 
-Vec2 PadView::cellCentre(int cell) const {
-    const int column = cell % 4, row = cell / 4;
-    return Vec2(_gridX + (column + 0.5f) * _cell, (3.5f - row) * _cell);
-}
+Vec2 PadView::cellCentre(int cell) const { return _grid.centre(cell); }
 
 Color3B PadView::judgementColour(int code) {
     switch (code) {
@@ -183,12 +179,12 @@ void PadView::drawNotes(double now) {
         if (_done[i] == 1) {
             const double span = std::max(1, note->end.time - note->start.time);
             const double left = std::clamp((note->end.time - now) / span, 0.0, 1.0);
-            cell.hold->setScaledSize(0.8f * _cell * 0.25f, static_cast<float>(0.8 * _cell * left));
+            cell.hold->setScaledSize(0.8f * _grid.cell * 0.25f, static_cast<float>(0.8 * _grid.cell * left));
             cell.holdSet = true;
             continue;
         }
         const double progress = std::clamp(1 - (positions[i].start - now) / approach, 0.0, 1.0);
-        cell.marker->setScaledWidth(static_cast<float>(0.9 * _cell * (0.35 + 0.65 * progress)));
+        cell.marker->setScaledWidth(static_cast<float>(0.9 * _grid.cell * (0.35 + 0.65 * progress)));
         // With Hide the marker is gone well before its note: it shows the first half of the approach.
         const double shown = _hidden ? std::clamp((0.6 - progress) / 0.2, 0.0, 1.0) : 1.0;
         cell.marker->setOpacity(static_cast<uint8_t>((80 + 175 * progress) * shown));
@@ -206,7 +202,7 @@ void PadView::drawBursts(double now) {
         const bool shown = age >= 0 && age < kBurst;
         cell.burst->setVisible(shown);
         if (shown) {
-            cell.burst->setScaledWidth(static_cast<float>(_cell * (0.85 + 0.3 * age / kBurst)));
+            cell.burst->setScaledWidth(static_cast<float>(_grid.cell * (0.85 + 0.3 * age / kBurst)));
             cell.burst->setOpacity(static_cast<uint8_t>(230 * (1 - age / kBurst)));
         }
         const bool down = cell.holdSet || (age >= 0 && age < kKeyDown) || _layer->isCellDown(&cell - _cells);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ModeHud.h"
+#include "PadGrid.h"
 #include "cocos2d.h"
 
 class PadModeLayer;
@@ -20,7 +21,7 @@ public:
     // The numbers, gauge and music bar over the field.
     const ModeHud& hud() const { return _hud; }
 
-    float cellSize() const { return _cell; }
+    float cellSize() const { return _grid.cell; }
     // The centre of a cell (row 0 at the top).
     cocos2d::Vec2 cellCentre(int cell) const;
     // What the tests look at: a cell's marker, hold bar and burst.
@@ -51,8 +52,7 @@ private:
 
     PadModeLayer* _layer = nullptr;
     bool _hidden = false;  // the Hide mod: markers vanish halfway through their approach
-    float _cell = 0;
-    float _gridX = 0;
+    PadGrid _grid;
     Cell _cells[kCells];
     ModeHud _hud;
     std::vector<uint8_t> _done;  // per note: 0 open, 1 head judged, 2 done

@@ -20,6 +20,11 @@ namespace {
 using Key = cocos2d::EventKeyboard::KeyCode;
 
 constexpr int32_t kMissWindow = 75;  // late limit of a first hit at level 4
+// The touch drum, in screen heights from its centre: the face's radius, and
+// the distances within which a touch on the face or the rim counts as both hands.
+constexpr float kDrumFace = 0.48f;
+constexpr float kFaceBothHands = 0.24f;
+constexpr float kRimBothHands = 0.6f;
 
 bool isDon(int32_t type) { return type == 1 || type == 3; }
 bool isKat(int32_t type) { return type == 2 || type == 4; }
@@ -34,9 +39,7 @@ TaikoModeLayer::TaikoModeLayer() {
 
 TaikoModeLayer::~TaikoModeLayer() = default;
 
-cocos2d::Node* TaikoModeLayer::createView() {
-    return TaikoView::create(this, cocos2d::Director::getInstance()->getVisibleSize());
-}
+cocos2d::Node* TaikoModeLayer::createView() { return TaikoView::create(this, fieldSize()); }
 
 bool TaikoModeLayer::loadChart(VtChart* chart) {
     _judge->setLevel(_info->judgeLevel);
@@ -160,13 +163,13 @@ void TaikoModeLayer::judged(int32_t time, int code, int32_t offset, bool timed) 
     report(code, offset, timed);
 }
 
-void TaikoModeLayer::hit(int32_t time, int key) {
-    recordKey(time, 1, static_cast<uint8_t>(key));
+void TaikoModeLayer::hit(int32_t time, int key, bool both) {
+    recordKey(time, 1, static_cast<uint8_t>(key | (both ? kBothHands : 0)));
     _lastHit[key] = time;
-    playDrums(key, strike(time, key));
+    playDrums(key, strike(time, key, both));
 }
 
-int TaikoModeLayer::strike(int32_t time, int key) {
+int TaikoModeLayer::strike(int32_t time, int key, bool both) {
     // The code of the note the strike found (kJudgeNothing for none).
     const bool don = isDonKey(key);
     for (size_t i = _firstOpen; i < _notes.size(); ++i) {
@@ -180,10 +183,16 @@ int TaikoModeLayer::strike(int32_t time, int key) {
             return kJudgeNothing;
         }
         const bool first = note->hitsTaken == 0;
-        const int code = _judge->press(note, time);
+        int code = _judge->press(note, time);
         if (code == kJudgeNothing) continue;
         if (first) note->firstJudge = code;
         judged(time, code, note->start.time - time, first && !isSpan(note->type));
+        if (both && first && isBig(note->type)) {
+            // Both hands at once: the big note's second hit comes with the first.
+            const int second = _judge->press(note, time);
+            judged(time, second, 0, false);
+            if (second != kJudgeNothing) code = second;
+        }
         if (!isSpan(note->type) && (note->hitsTaken >= note->hits || code == kJudgeMiss)) _closed[i] = true;
         return code;
     }
@@ -193,9 +202,26 @@ int TaikoModeLayer::strike(int32_t time, int key) {
 bool TaikoModeLayer::onKey(int code, bool pressed) {
     auto found = std::find(_binding.begin(), _binding.end(), code);
     if (found == _binding.end()) return false;
-    if (!pressed || _paused || isAuto() || _replay) return true;
+    if (!pressed || !takesPlayerInput()) return true;
     hit(static_cast<int32_t>(_judgeTime), static_cast<int>(found - _binding.begin()));
     return true;
+}
+
+TaikoModeLayer::DrumTouch TaikoModeLayer::drumTouchAt(const cocos2d::Vec2& point) const {
+    // The drum's centre is the middle of the bottom edge; distances count in screen heights.
+    const cocos2d::Size field = fieldSize();
+    const cocos2d::Vec2 offset = point - cocos2d::Vec2(field.width / 2, 0);
+    const float r = field.height > 0 ? offset.length() / field.height : 0;
+    const bool face = r < kDrumFace;
+    const bool both = r < (face ? kFaceBothHands : kRimBothHands);
+    const bool left = offset.x < 0;
+    return {face ? (left ? 1 : 2) : (left ? 0 : 3), both};
+}
+
+void TaikoModeLayer::onTouch(const TouchPoint& touch, TouchPhase phase) {
+    if (phase != TouchPhase::Began || !takesPlayerInput()) return;
+    const DrumTouch drum = drumTouchAt(touch.location);
+    hit(static_cast<int32_t>(_judgeTime), drum.part, drum.both);
 }
 
 void TaikoModeLayer::judgeFrame(int32_t time) {
@@ -222,7 +248,8 @@ void TaikoModeLayer::updateNotes(double) {
         const auto& cells = _replay->getCells();
         while (_nextCell < cells.size() && cells[_nextCell]->time < time) {
             const auto* cell = static_cast<const PlayRecord::RecordCellKey*>(cells[_nextCell++]);
-            if (cell->type == 1 && cell->flag < kKeys) hit(cell->time, cell->flag);
+            const int part = cell->flag & ~kBothHands;
+            if (cell->type == 1 && part < kKeys) hit(cell->time, part, cell->flag & kBothHands);
         }
     } else if (isAuto()) {
         while (_nextAuto < _autoInput.size() && _autoInput[_nextAuto].time < time) {

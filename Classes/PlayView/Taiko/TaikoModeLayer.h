@@ -15,7 +15,12 @@ class SmallRandom;
 // pop. A key of the wrong colour stops at the first open note, except on a
 // big note that already took its first hit, which waits only for its own
 // colour. Plays itself in auto play and feeds a replay's cells back by time.
-// Every note scrolls at the speed of its own tempo section. The drum sounds
+// Every note scrolls at the speed of its own tempo section. A touch strikes
+// the on-screen drum standing on the bottom edge's middle: its face inside
+// 0.48 of the screen height from the centre, its rim anywhere beyond, the
+// left or right half by the side of the centre; close to the centre (or on
+// the inner rim) it is a strike with both hands, which gives a big note its
+// second hit at once. The drum sounds
 // follow the strikes in a live play with key sounds on; otherwise (key sounds
 // off, auto play, a watched replay) the dons' and kats' drums are laid on the
 // song's track at the notes' times, so they follow the chart.
@@ -32,6 +37,7 @@ public:
     void restart() override;
     void updateNotes(double dt) override;
     bool onKey(int code, bool pressed) override;
+    void onTouch(const TouchPoint& touch, TouchPhase phase) override;
     bool isFinished() const override;
     void takeBoundKeys(const int* row) override { _binding.assign(row, row + 4); }
 
@@ -53,6 +59,14 @@ public:
     int drumSound(int which) const { return _drums[which]; }
     bool drumsOnTrack() const { return _drumsOnTrack; }
     static bool isDonKey(int key) { return key == 1 || key == 2; }
+    // The drum part a touch at a point strikes and whether with both hands.
+    struct DrumTouch {
+        int part;
+        bool both;
+    };
+    DrumTouch drumTouchAt(const cocos2d::Vec2& point) const;
+    // A recorded strike's lane byte: the part, and 8 for both hands.
+    static constexpr uint8_t kBothHands = 8;
 
 private:
     struct Hit {
@@ -61,8 +75,8 @@ private:
     };
 
     void buildAutoInput();
-    void hit(int32_t time, int key);
-    int strike(int32_t time, int key);
+    void hit(int32_t time, int key, bool both = false);
+    int strike(int32_t time, int key, bool both);
     void loadDrums();
     void placeDrums();
     void playDrums(int key, int code);
