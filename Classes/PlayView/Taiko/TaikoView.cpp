@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GlobalConfigBase.h"
 #include "HideFade.h"
 #include "JudgeCodes.h"
 #include "PlayInfo.h"
@@ -96,9 +97,22 @@ bool TaikoView::init(TaikoModeLayer* layer, const cocos2d::Size& visible) {
         if (const char* name = splashFrame(code)) _splashFrames[code] = frames->getSpriteFrameByName(name);
     _balloon = frames->getSpriteFrameByName("taiko-balloon.png");
     buildLane();
+    buildTouchDrum();
     buildHud();
     scheduleUpdate();
     return true;
+}
+
+void TaikoView::buildTouchDrum() {
+    // Half a screen high on the bottom edge's middle, faint, so the notes show through.
+    {
+        std::lock_guard<std::recursive_mutex> lock(configMutex);
+        if (GlobalConfigBase::getInstance()->stepKeyHide) return;
+    }
+    _touchDrum = addSprite(this, "taiko-touchdrum.png", 18, Vec2(0.5f, 0));
+    _touchDrum->setPosition(0.5f * _visible.width, 0);
+    _touchDrum->setScaledHeight(0.5f * _visible.height);
+    _touchDrum->setOpacity(100);
 }
 
 void TaikoView::buildLane() {
@@ -379,8 +393,16 @@ void TaikoView::drawEffects() {
         _splash->setScaledHeight(full * static_cast<float>(age < 60 ? 0.92 + 0.08 * age / 60 : 1.0));
         _splash->setOpacity(static_cast<uint8_t>(age < 160 ? 220 : 220 * (1 - (age - 160) / (kSplash - 160))));
     }
+    double lastHit = -1e9;
     for (int part = 0; part < 4; ++part) {
         const double since = _now - _layer->lastHit(part);
         _flashes[part]->setVisible(since >= 0 && since < kDrumFlash);
+        lastHit = std::max(lastHit, _layer->lastHit(part));
+    }
+    // A strike drops the touch drum by 20 points; it rises back over kDrumJump.
+    if (_touchDrum) {
+        const double since = _now - lastHit;
+        _touchDrum->setPositionY(since >= 0 && since < kDrumJump ? static_cast<float>(-20 * (1 - since / kDrumJump))
+                                                                 : 0);
     }
 }

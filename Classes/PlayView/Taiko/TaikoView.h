@@ -20,6 +20,7 @@ public:
     static constexpr double kSplash = 360;  // ms a judgement splash stays
     static constexpr double kFlight = 450;  // ms a struck note flies
     static constexpr double kDrumFlash = 100;
+    static constexpr double kDrumJump = 300;  // ms the touch drum takes to settle after a strike
 
     static TaikoView* create(TaikoModeLayer* layer, const cocos2d::Size& visible);
     void update(float dt) override;
@@ -34,6 +35,8 @@ public:
     // What the tests look at.
     const cocos2d::Sprite* splash() const { return _splash; }
     const cocos2d::Sprite* drumFlash(int part) const { return _flashes[part]; }
+    // The drum that touches strike, at the bottom middle (null with on-screen keys hidden).
+    const cocos2d::Sprite* touchDrum() const { return _touchDrum; }
     // The roll or balloon counter: shown, and the number it shows.
     bool isCounterShown() const;
     int counterValue() const { return _counterValue; }
@@ -55,6 +58,7 @@ private:
 
     bool init(TaikoModeLayer* layer, const cocos2d::Size& visible);
     void buildLane();
+    void buildTouchDrum();
     Note& note(size_t slot);
     cocos2d::Sprite* barLine(size_t slot);
     void drawNotes();
@@ -83,6 +87,7 @@ private:
     int _counterValue = -1;
     double _pulseTime = -1e9;
     cocos2d::Sprite* _flashes[4] = {};
+    cocos2d::Sprite* _touchDrum = nullptr;
     // Frames looked up once: a frame change costs no lookup.
     cocos2d::SpriteFrame* _headFrames[kTypes] = {};
     cocos2d::SpriteFrame* _rollEnd = nullptr;

@@ -200,6 +200,11 @@ TEST_F(ModeField, TaikoNotesScrollToTheJudgeCircle) {
         ++checked;
     }
     EXPECT_GT(checked, 2);
+    // The touch drum stands faintly on the bottom edge's middle: its face dark red, its thin rim blue.
+    ASSERT_TRUE(view->touchDrum());
+    const cocos2d::Color4B face = at(W / 2 - 0.3f * H, 0.15f * H), rim = at(W / 2 + 0.4214f * H, 0.25f * H);
+    EXPECT_TRUE(face.r > face.g + 12 && face.r > face.b + 12) << face;
+    EXPECT_TRUE(rim.b > rim.r + 30) << rim;
     play.playTo(11500, view);
     draw(view, "taiko-roll");
     EXPECT_TRUE(view->isCounterShown());
