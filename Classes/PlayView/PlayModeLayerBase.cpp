@@ -72,7 +72,8 @@ void PlayModeLayerBase::restart() {
 }
 
 bool PlayModeLayerBase::keySoundsOnTrack() const {
-    if (isAuto() || _replay) return true;
+    // A watched replay sounds its recorded presses, as the play did.
+    if (isAuto()) return true;
     std::lock_guard<std::recursive_mutex> lock(configMutex);
     return !GlobalConfigBase::getInstance()->keySound;
 }

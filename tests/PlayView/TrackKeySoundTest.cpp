@@ -1,5 +1,6 @@
-// Key sounds laid on the play's track: automatic play, watched replays and
-// "key_sound" off hear each note's own sound from its exact note-time sample.
+// Key sounds laid on the play's track: automatic play and "key_sound" off hear
+// each note's own sound from its exact note-time sample. A watched replay sounds
+// its recorded presses, as the live play did.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -77,6 +78,14 @@ struct TrackKeySounds : StageFixture {
             }
             stage->update(kFrame);
         }
+        // The stage ends in the frame that judges the last note; a sound started
+        // in that frame still has to be heard out.
+        for (int i = 0; i < 10; ++i) {
+            const std::vector<float> out = device->render(frameLength);
+            const size_t at = heard.left.size();
+            heard.left.resize(at + frameLength);
+            for (unsigned k = 0; k < frameLength; ++k) heard.left[at + k] = out[2 * k];
+        }
         // The track's position is (clock - start) in ms less the output latency.
         const double ahead = (track->getPosition() + track->getOutputLatency()) * AudioEngine::mixerRate / 1000.0;
         heard.startClock = track->getGroup()->clock() - static_cast<uint64_t>(std::llround(ahead));
@@ -123,16 +132,17 @@ TEST_F(TrackKeySounds, AutoPlayHearsEachNoteSoundFromItsNoteSampleOnce) {
     }
 }
 
-TEST_F(TrackKeySounds, AWatchedReplayHearsTheNotesAtTheirTimesNotAtTheRecordedPresses) {
-    setSound(true, 100, false);
+TEST_F(TrackKeySounds, AWatchedReplaySoundsTheRecordedPressesNotTheNoteTimes) {
+    setSound(true, 100, true);
     auto notes = chart();
-    // A live play pressed late, between frames of their own.
+    // A live play pressed 25 ms late, between frames of their own.
+    constexpr int32_t kLate = 25;
     StagePlay* live = start(info(notes.get(), 2, 0));
     ASSERT_TRUE(live);
     auto& played = *static_cast<LaneModeLayer*>(live->getLayer());
     EXPECT_GE(played.hitSound(), 0) << "a live play keeps the press path";
     for (int i = 0; i < kNotes; ++i) {
-        playUntil(live, kFirstNote + i * kStep + 25);
+        playUntil(live, kFirstNote + i * kStep + kLate);
         live->pressKey(played.keyBinding()[i]);
         frame(live);
         live->releaseKey(played.keyBinding()[i]);
@@ -143,9 +153,31 @@ TEST_F(TrackKeySounds, AWatchedReplayHearsTheNotesAtTheirTimesNotAtTheRecordedPr
     ASSERT_EQ(replay->getCells().size(), 2u * kNotes);
     StagePlay* watched = start(info(notes.get(), 2, 0, kPlayReplay), std::move(replay));
     ASSERT_TRUE(watched);
-    EXPECT_EQ(watched->getLayer()->hitSound(), PlayModeLayerBase::kNoKeySounds);
-    EXPECT_EQ(watched->getTrack()->getCellCount(), kNotes);
-    expectEachSoundOnceAtItsNote(listen(watched), "replay");
+    EXPECT_GE(watched->getLayer()->hitSound(), 0) << "the replay plays through the press path";
+    EXPECT_EQ(watched->getTrack()->getCellCount(), 0) << "nothing laid on the track";
+    const auto latency =
+        static_cast<int64_t>(watched->getTrack()->getOutputLatency() * AudioEngine::mixerRate / 1000.0);
+    const Heard heard = listen(watched);
+    // Each note's sound once, for its whole length, where its press was fed:
+    // after the note time plus the lateness (less one frame), never at the note time.
+    const auto rate = static_cast<int64_t>(AudioEngine::mixerRate);
+    const int64_t length = rate * kSoundMs / 1000;
+    const int64_t frameSamples = static_cast<int64_t>(rate * kFrame);
+    int64_t sounding = 0;
+    for (float s : heard.left) sounding += std::fabs(s) > kSilent;
+    EXPECT_EQ(sounding, kNotes * length) << "each sound once";
+    int64_t previous = 0;
+    for (int i = 0; i < kNotes; ++i) {
+        const int64_t pressAt = static_cast<int64_t>(heard.startClock) + (kFirstNote + i * kStep + kLate) * rate / 1000;
+        int64_t begin = previous;
+        while (begin < static_cast<int64_t>(heard.left.size()) && std::fabs(heard.left[begin]) <= kSilent) ++begin;
+        ASSERT_LT(begin + length, static_cast<int64_t>(heard.left.size())) << "note " << i << " never sounded";
+        // A press sounds at once, so it is heard one output latency after the
+        // frame that fed it: at most one frame after the recorded press time.
+        EXPECT_GE(begin, pressAt + latency - frameSamples) << "note " << i << " sounded before its press";
+        EXPECT_LE(begin, pressAt + latency + 2 * frameSamples) << "note " << i << " sounded long after its press";
+        previous = begin + length;
+    }
     EXPECT_EQ(countCode(static_cast<LaneModeLayer*>(watched->getLayer())->judgements(), kJudgeMiss), 0);
 }
 

@@ -179,7 +179,9 @@ void LaneModeLayer::playReplay(int32_t time) {
     const auto& cells = _replay->getCells();
     while (_nextCell < cells.size() && cells[_nextCell]->time < time) {
         const auto* cell = static_cast<const PlayRecord::RecordCellKey*>(cells[_nextCell++]);
-        laneInput(cell->time, cell->flag, cell->type == 1);
+        const bool pressed = cell->type == 1;
+        const HitObject* note = openNote(cell->flag);
+        inputSound(note, pressed, laneInput(cell->time, cell->flag, pressed));
     }
 }
 
