@@ -164,6 +164,9 @@ void TaikoModeLayer::judged(int32_t time, int code, int32_t offset, bool timed) 
 }
 
 void TaikoModeLayer::hit(int32_t time, int key, bool both) {
+    // Notes missed before this strike are settled first, as a live frame
+    // would have: a replay, fed by other frames, then judges in the same order.
+    judgeFrame(time);
     recordKey(time, 1, static_cast<uint8_t>(key | (both ? kBothHands : 0)));
     _lastHit[key] = time;
     playDrums(key, strike(time, key, both));
@@ -232,8 +235,9 @@ void TaikoModeLayer::judgeFrame(int32_t time) {
         if (isSpan(note->type)) {
             if (time > note->end.time) _closed[i] = true;
         } else if (time - note->start.time > missAfter()) {
-            // A first hit never came: a miss; a big note's second hit no longer counts.
-            if (note->hitsTaken == 0) judged(time, kJudgeMiss, 0, false);
+            // A first hit never came: a miss, at the first ms too late for it,
+            // wherever the frame falls; a big note's second hit no longer counts.
+            if (note->hitsTaken == 0) judged(note->start.time + missAfter() + 1, kJudgeMiss, 0, false);
             _closed[i] = true;
         }
     }
