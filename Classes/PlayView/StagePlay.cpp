@@ -55,6 +55,9 @@ constexpr float kLowGauge = 0.15f;
 constexpr int kSoundClick = 0;
 constexpr int kSoundBack = 1;
 constexpr int kSoundBell = 2;
+constexpr int kSoundFool = 8;
+constexpr float kEmptyGauge = 0.0001f;
+constexpr double kFailFade = 2500;  // ms
 constexpr int kTextQuitTitle = 303;
 constexpr int kTextQuit = 1020;
 constexpr int kTextStay = 1021;
@@ -190,7 +193,7 @@ bool StagePlay::setUpPlay() {
     _track = engine->getTrack(_trackId);
     _track->pause();
     engine->pauseAutoUpdate();
-    loadMusic();
+    if (!loadMusic()) return false;
     _trackPosition = std::make_unique<TrackClock>(_track);
     // The clock follows the audio in the steps the card really takes its sound in.
     _clock = std::make_unique<AudioClockSync>(_trackPosition.get(), engine->getDeviceBufferMs());
@@ -212,7 +215,16 @@ bool StagePlay::setUpPlay() {
         _hud->usePauseButton(scripted->getPause());
     resetPlay();
     _runTime = 0;
+    Notification::getInstance()->addObserver(this, kNotifyBackground, [this](int code, void*) {
+        onAppBackground(code);
+        return false;
+    });
     return true;
+}
+
+void StagePlay::onAppBackground(int code) {
+    // Back in the foreground the play stays paused until the player resumes it.
+    if (code == 1 && _state != PlayState::Countdown && !_leaving) togglePause();
 }
 
 std::unique_ptr<PlayModeLayerBase> StagePlay::createLayer() const {
@@ -230,11 +242,17 @@ std::unique_ptr<PlayModeLayerBase> StagePlay::createLayer() const {
 }
 
 bool StagePlay::loadMusic() {
-    // Without music the chart still plays on a silent track as long as the chart.
+    // Without music the chart still plays on a silent track as long as the chart;
+    // music it names but that cannot be found or read stops the play.
     _track->setLength(_chart->lastNoteEnd + 3000.0);
+    const std::string name = _chart->record.main_audio();
+    if (name.empty()) {
+        Logger::getInstance()->info("Play", "No music file, the chart plays without music");
+        return true;
+    }
     const std::string path = _chart->getMusicPath();
     if (path.empty()) {
-        Logger::getInstance()->info("Play", "No music file, the chart plays without music");
+        Logger::getInstance()->error("Play", "The music file is missing: %s", name.c_str());
         return false;
     }
     const int id = _engine->loadFile(path, true);
@@ -289,7 +307,7 @@ void StagePlay::update(float dt) {
     _layer->setRunTime(_runTime);
     syncStep(ms);
     updateHud();
-    if (_state == PlayState::Idle || _state == PlayState::Intro || _state == PlayState::Countdown) return;
+    if (_failed || _state == PlayState::Idle || _state == PlayState::Intro || _state == PlayState::Countdown) return;
     if (_layer->isFeeding()) _layer->updateNotes(dt);
     if (_state == PlayState::Ended) return;
     if (_layer->isFinished()) _state = PlayState::Ended;
@@ -340,6 +358,13 @@ void StagePlay::updateHud() {
     else if (gauge > kLowGauge && _warningShown)
         _warningShown = false;
     _hud->setWarning(_warningShown);
+    if (gauge < kEmptyGauge && _info->fool && !_failed) fail();
+}
+
+void StagePlay::fail() {
+    _failed = true;
+    SampleManager::getInstance()->playEffect(kSoundFool);
+    _track->fadeOut(kFailFade, 0);
 }
 
 void StagePlay::resetPlay() {
@@ -354,6 +379,7 @@ void StagePlay::resetPlay() {
     _track->fadeIn(1, 0);
     _clock->reset();
     _endReached = false;
+    _failed = false;
     if (_offsetPanel) _offsetPanel->clear();
     if (_sampler) _sampler->reset();
     checkIntroMask();

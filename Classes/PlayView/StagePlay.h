@@ -84,6 +84,9 @@ public:
     bool isLearningOffset() const { return _sampler != nullptr; }
     bool isEndReached() const { return _endReached; }
     bool isGaugeWarningShown() const { return _warningShown; }
+    // A fools' day play whose gauge ran out: the music fades and the notes
+    // stop until a retry.
+    bool isFailed() const { return _failed; }
     Leave getLeave() const { return _leave; }
     int getResultBannerCount() const { return _bannerCount; }
     PlayModeLayerBase* getLayer() { return _layer.get(); }
@@ -108,6 +111,9 @@ private:
     // Shows the overlay that asks for the mode's keys when the play needs them; false otherwise.
     bool showKeyBindMask();
     void startPlay();
+    void fail();
+    // The application went to the background (code 1) or came back (0).
+    void onAppBackground(int code);
     void skipIntro();
     void leaveTo(int stageId);
     void releaseTrack();
@@ -154,6 +160,7 @@ private:
     int32_t _state = PlayState::Idle;
     int32_t _savedState = PlayState::Idle;
     bool _warningShown = false;
+    bool _failed = false;
     bool _gaugeCheck = true;
     bool _endReached = false;
     double _lastBackKey = -1e9;
