@@ -10,15 +10,18 @@
 
 #include "AudioEngine.h"
 #include "BinaryStream.h"
+#include "CatchModeLayer.h"
 #include "CodeChart.h"
 #include "GlobalCache.h"
 #include "GlobalConfigBase.h"
 #include "HeadlessDirector.h"
+#include "LaneModeLayer.h"
 #include "ManualDevice.h"
 #include "PlayInfo.h"
 #include "SampleManager.h"
 #include "Score.h"
 #include "StagePlay.h"
+#include "TaikoModeLayer.h"
 
 // What the play stage handed over to the results.
 struct HandedOver {
@@ -128,6 +131,14 @@ inline int countCode(const std::vector<std::pair<int32_t, int>>& judgements, int
     int n = 0;
     for (const auto& [time, c] : judgements) n += c == code;
     return n;
+}
+
+// The judgements, (judge time, code), of whichever mode the stage plays.
+inline const std::vector<std::pair<int32_t, int>>& judgementsOf(StagePlay* stage) {
+    PlayModeLayerBase* layer = stage->getLayer();
+    if (auto* lanes = dynamic_cast<LaneModeLayer*>(layer)) return lanes->judgements();
+    if (auto* fruits = dynamic_cast<CatchModeLayer*>(layer)) return fruits->judgements();
+    return dynamic_cast<TaikoModeLayer&>(*layer).judgements();
 }
 
 // The record written as a replay body and read back, as a replay file keeps it.

@@ -1,11 +1,16 @@
+#include <algorithm>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Dialogs/RichDialog.h"
 #include "GlobalConfigBase.h"
+#include "Logger.h"
 #include "MainStage.h"
 #include "StageFixture.h"
 #include "StageIds.h"
+#include "TestEnvironment.h"
 #include "events/CCEventKeyboard.h"
 
 namespace {
@@ -83,11 +88,58 @@ TEST_F(StageFlow, EscapeTwiceGoesBackToTheHubAndFreesThePlay) {
     EXPECT_EQ(items, 0u);
 }
 
-TEST_F(StageFlow, AChartWithoutNotesStaysOnTheHub) {
-    main->switchTo(kStageSongSelect);
-    auto empty = std::make_unique<CodeChart>(4);
-    EXPECT_EQ(enter(info(empty.get(), 2, 0)), nullptr);
-    EXPECT_EQ(currentId(), kStageSongSelect);
+std::unique_ptr<CodeChart> withMusic(const char* name) {
+    auto chart = CodeChart::generated(4, 30, 120);
+    chart->record.set_main_audio(name);
+    return chart;
+}
+
+// A play that cannot start leaves the hub where it was, with the reason in the
+// log: the stage refuses it before anything is built.
+TEST_F(StageFlow, BadInputStaysOnTheHubWithTheReasonLogged) {
+    const std::string folder = testenv::freshFolder("StageFlowBadInput");
+    std::ofstream(folder + "noise.ogg") << "not a sound at all";
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CodeChart>()> chart;
+        int32_t replayMode;  // -1: no replay
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no notes", [] { return std::make_unique<CodeChart>(4); }, -1, "The chart is not loaded or has no notes"},
+        {"only notes of another mode",
+         [] {
+             auto chart = std::make_unique<CodeChart>(4);
+             chart->fruit(256, 1000, 2000);  // a spinner: nothing for the key columns
+             return chart;
+         },
+         -1, "The chart has no notes of this play mode"},
+        {"music missing", [] { return withMusic("absent.ogg"); }, -1, "The music file is missing: absent.ogg"},
+        {"music unreadable", [] { return withMusic("noise.ogg"); }, -1, "The music file cannot be read"},
+        {"a replay of another mode", [] { return CodeChart::generated(4, 30, 120); }, kModeCatch,
+         "The replay is of another play mode"},
+    };
+    Logger::getInstance()->setKeepHistory();
+    for (const Case& c : cases) {
+        main->switchTo(kStageSongSelect);
+        std::unique_ptr<CodeChart> chart = c.chart();
+        chart->setFolder(folder);
+        GlobalCache::getInstance()->clearPlayItems();
+        GlobalCache::getInstance()->pushPlayItem(info(chart.get(), 2, 0).release());
+        if (c.replayMode >= 0) {
+            auto* replay = new PlayRecord();
+            replay->setMode(c.replayMode);
+            GlobalCache::getInstance()->pushPlayItem(replay);
+        }
+        main->switchTo(kStagePlay);
+        EXPECT_EQ(currentId(), kStageSongSelect) << c.name;
+        for (int i = 0; i < 3; ++i) HeadlessDirector::frame();  // the hub runs on
+        const std::vector<std::string> lines = Logger::getInstance()->copyHistory();
+        const bool found =
+            std::any_of(lines.end() - std::min<size_t>(lines.size(), 10), lines.end(),
+                        [&](const std::string& line) { return line.find(c.logged) != std::string::npos; });
+        EXPECT_TRUE(found) << c.name << ": no \"" << c.logged << "\" in the log";
+    }
 }
 
 // The quit dialog: "stay" keeps playing, "quit" leaves to the hub.
