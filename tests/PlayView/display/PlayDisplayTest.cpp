@@ -1,17 +1,24 @@
-// A play in auto play drawn in a 1280 x 720 window from the game's resource
+// A play in auto play of each mode drawn in a 1280 x 720 window from the game's resource
 // package, stopped in the middle: the field of the mode with notes on it,
 // receptors, judge line and numbers at chosen points. Each frame is saved as
 // a PNG to be looked at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
 #include "AudioEngine.h"
+#include "CatchModeLayer.h"
+#include "CatchView.h"
 #include "CodeChart.h"
 #include "GlobalCache.h"
 #include "GlobalConfigBase.h"
@@ -24,14 +31,19 @@
 #include "LaneView.h"
 #include "MainStage.h"
 #include "ManualDevice.h"
+#include "JudgeCodes.h"
 #include "PackingUtil.h"
+#include "PadView.h"
 #include "PlayInfo.h"
 #include "PlaySubOffset.h"
 #include "PlayHud.h"
 #include "PlayKit/MusicBar.h"
 #include "Widgets/NumberSprite.h"
+#include "PrivateDisplay.h"
 #include "StageIds.h"
 #include "StagePlay.h"
+#include "TaikoModeLayer.h"
+#include "TaikoView.h"
 #include "TestEnvironment.h"
 #include "cocos2d.h"
 #include "renderer/Image.h"
@@ -75,13 +87,14 @@ protected:
         PackingUtil::destroyInstance();
     }
 
-    // The play stage as the first screen, playing the chart in auto play.
-    StagePlay* startPlay(VtChart* chart, int32_t mode) {
-        MainStage::registerStage(kStageStart, [chart, mode] {
+    // The play stage as the first screen, playing the chart (in auto play unless told).
+    StagePlay* startPlay(VtChart* chart, int32_t mode, int32_t mods = kModAuto) {
+        MainStage::registerStage(kStageStart, [chart, mode, mods] {
             auto* info = new PlayInfo();
             info->chart = chart;
             info->mode = mode;
-            info->mods = kModAuto;
+            info->mods = mods;
+            info->judgeLevel = 2;
             GlobalCache::getInstance()->clearPlayItems();
             GlobalCache::getInstance()->pushPlayItem(info);
             return StagePlay::create();
@@ -94,11 +107,19 @@ protected:
         return dynamic_cast<StagePlay*>(main->getCurrentStage());
     }
 
-    // One engine frame of 1/60 s with the sound it plays.
-    void frame() {
-        device->render(static_cast<unsigned>(AudioEngine::mixerRate / 60));
-        now += 1.0 / 60;
+    // One engine frame (1/60 s unless told) with the sound it plays, to the sample.
+    void frame(double seconds = 1.0 / 60) {
+        now += seconds;
+        played += seconds;
+        const auto due = static_cast<uint64_t>(played * AudioEngine::mixerRate);
+        device->render(static_cast<unsigned>(due - rendered));
+        rendered = due;
         director->mainLoop();
+    }
+    // Frames, the last one cut short, until the judge time is just past time.
+    void stepTo(StagePlay* stage, double time) {
+        for (int i = 0; i < 20000 && stage->getJudgeTime() < time; ++i)
+            frame(std::min(1.0 / 60, (time + 0.01 - stage->getJudgeTime()) / 1000));
     }
 
     void playUntil(StagePlay* stage, double judgeTime) {
@@ -141,6 +162,8 @@ protected:
 
     std::string folder;
     double now = 100;
+    double played = 0;      // seconds of frames run
+    uint64_t rendered = 0;  // samples the device rendered
     sound::ManualDevice* device = nullptr;
     Director* director = nullptr;
     GLView* view = nullptr;
@@ -248,6 +271,174 @@ TEST_F(PlayDisplayTest, ScriptedKeyLayoutMidPlay) {
     EXPECT_GT(lit, 4);
     // The gauge is full after a faultless start and its bar is drawn.
     EXPECT_TRUE(at(854, 300).g > 150);
+}
+
+// The catch, pad and taiko fields in the middle of an automatic play on the
+// play stage, with the stage's background, HUD and pause button around them.
+TEST_F(PlayDisplayTest, CatchMidPlayShowsFruitsOverTheCatcher) {
+    auto chart = std::make_unique<CodeChart>(1);
+    for (int i = 0; i < 60; ++i) chart->fruit(40 + (i * 131) % 432, 1000 + i * 250);
+    StagePlay* stage = startPlay(chart.get(), kModeCatch);
+    ASSERT_NE(stage, nullptr);
+    playUntil(stage, 6000);
+    capture();
+    save("play-catch.png");
+    auto* view = dynamic_cast<CatchView*>(stage->getView());
+    ASSERT_NE(view, nullptr);
+    const auto& layer = *static_cast<CatchModeLayer*>(stage->getLayer());
+    // The catcher's light plate lies just under the plate line, below the catcher's x.
+    const Vec2 plate = view->toScreen(layer.catcherX(), layer.plate());
+    int lightest = 0;
+    for (int dy = 0; dy <= 16; ++dy) {
+        const Color4B c = at(static_cast<int>(plate.x), static_cast<int>(plate.y) - dy);
+        lightest = std::max(lightest, c.r + c.g + c.b);
+    }
+    EXPECT_GT(lightest, 3 * 200) << "catcher at " << plate.x << "," << plate.y;
+    int drawn = 0;
+    for (size_t i = 0; i < layer.objects().size(); ++i) {
+        const double ahead = layer.objects()[i].start - layer.judgeTime();
+        if (ahead < 300 || ahead > 900) continue;
+        const double y = ahead * CatchModeLayer::kFieldHeight / layer.fallTime() + layer.noteSize() / 2;
+        const Vec2 centre = view->toScreen(layer.trueX(i), y);
+        EXPECT_GT(at(static_cast<int>(centre.x), static_cast<int>(centre.y)).b, 150) << "fruit " << i;
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 1);
+}
+
+TEST_F(PlayDisplayTest, PadMidPlayShowsMarkersInTheirCells) {
+    auto chart = std::make_unique<CodeChart>(16, true);
+    for (int i = 0; i < 80; ++i) {
+        const int cell = (i * 7) % 16;
+        if (i % 6 == 5)
+            chart->hold(cell, 1000 + i * 150, 1000 + i * 150 + 600);
+        else
+            chart->tap(cell, 1000 + i * 150);
+    }
+    StagePlay* stage = startPlay(chart.get(), kModePad);
+    ASSERT_NE(stage, nullptr);
+    playUntil(stage, 5030);
+    capture();
+    save("play-pad.png");
+    auto* view = dynamic_cast<PadView*>(stage->getView());
+    ASSERT_NE(view, nullptr);
+    int markers = 0;
+    for (int cell = 0; cell < PadView::kCells; ++cell) {
+        if (!view->marker(cell)->isVisible() || view->burst(cell)->isVisible()) continue;
+        ++markers;
+        const Vec2 centre = view->cellCentre(cell);
+        const float edge = view->marker(cell)->getBoundingBox().size.width * 0.45f;
+        const Color4B c = at(static_cast<int>(centre.x - edge), static_cast<int>(centre.y));
+        EXPECT_TRUE(c.r > 100 && c.r > c.g + 40 && c.r > c.b + 20) << "cell " << cell;
+    }
+    EXPECT_GT(markers, 1);
+    // The grid stands in the middle of the screen.
+    EXPECT_FLOAT_EQ(view->cellCentre(0).x + view->cellCentre(3).x, kWidth);
+}
+
+TEST_F(PlayDisplayTest, TaikoMidPlayShowsNotesComingToTheJudgeCircle) {
+    auto chart = std::make_unique<CodeChart>(1);
+    for (int i = 0; i < 60; ++i) chart->drum((i % 3 == 0 ? 2 : 1) + (i % 5 == 4 ? 2 : 0), 1000 + i * 250);
+    StagePlay* stage = startPlay(chart.get(), kModeTaiko);
+    ASSERT_NE(stage, nullptr);
+    playUntil(stage, 6010);
+    capture();
+    save("play-taiko.png");
+    auto* view = dynamic_cast<TaikoView*>(stage->getView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(view->shownNotes(), 3);
+    const auto& layer = *static_cast<TaikoModeLayer*>(stage->getLayer());
+    int checked = 0;
+    for (const auto& record : layer.positions()) {
+        const double ahead = record->start - layer.judgeTime();
+        const float x = view->headX(*record);
+        if (ahead < 200 || x > kWidth - 40) continue;
+        const Color4B c = at(static_cast<int>(x), static_cast<int>(view->judgePoint().y));
+        if (record->taikoType == 1 || record->taikoType == 3)
+            EXPECT_TRUE(c.r > 150 && c.r > c.g + 60 && c.r > c.b + 60) << "don at " << x;
+        else
+            EXPECT_TRUE(c.b > 150 && c.b > c.r + 60) << "kat at " << x;
+        ++checked;
+    }
+    EXPECT_GT(checked, 2);
+}
+
+// Keys of a live key-mode play typed on the X server with xdotool, while the
+// play stands at the chosen judge times: each press is judged by its offset.
+// The window opens on an X server of the test's own, so that no other
+// test's window takes the keyboard.
+class KeyPlayInput : public PlayDisplayTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") || std::system("command -v xdotool > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no display or no xdotool";
+        display = std::make_unique<PrivateDisplay>();
+        if (display->name().empty()) GTEST_SKIP() << "no X server of its own";
+        setenv("DISPLAY", display->name().c_str(), 1);
+        PlayDisplayTest::SetUp();
+    }
+    std::string findWindow() {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            view->pollEvents();
+            FILE* p = popen("xdotool search --name '^play$' 2>/dev/null", "r");
+            char line[64] = {0};
+            const bool got = p && fgets(line, sizeof line, p);
+            if (p) pclose(p);
+            if (got) return std::string(line, strcspn(line, "\n"));
+            usleep(20000);
+        }
+        return {};
+    }
+    // Types the key and takes the window's events (the play's clock stands
+    // still meanwhile) until the press reached the layer.
+    void type(const std::string& window, const char* keysym, LaneModeLayer& layer) {
+        const size_t before = layer.record().getCells().size();
+        ASSERT_EQ(std::system(("xdotool key --window " + window + " " + keysym).c_str()), 0);
+        for (int i = 0; i < 400 && layer.record().getCells().size() < before + 2; ++i) {
+            view->pollEvents();
+            usleep(5000);
+        }
+        ASSERT_EQ(layer.record().getCells().size(), before + 2) << keysym << " pressed and released";
+    }
+    std::unique_ptr<PrivateDisplay> display;
+};
+
+TEST_F(KeyPlayInput, TypedKeysAreJudgedByTheirOffsets) {
+    // Level 2: best within 36 ms, cool within 76, good within 110, a miss
+    // after; one note left alone is given up 250 ms late.
+    struct Press {
+        int32_t offset;
+        int code;
+    };
+    const Press presses[] = {
+        {0, kJudgeBest},  {-35, kJudgeBestEarly},  {36, kJudgeCool},  {-75, kJudgeCoolEarly},
+        {80, kJudgeGood}, {-109, kJudgeGoodEarly}, {110, kJudgeMiss}, {-150, kJudgeMissEarly},
+    };
+    const char* keysyms[] = {"d", "f", "j", "k"};
+    CodeChart chart(4);
+    const int count = static_cast<int>(std::size(presses));
+    for (int i = 0; i <= count; ++i) chart.tap(i % 4, 1000 + 600 * i);
+    StagePlay* stage = startPlay(&chart, kModeKey, 0);
+    ASSERT_NE(stage, nullptr);
+    auto& layer = *static_cast<LaneModeLayer*>(stage->getLayer());
+    using Key = EventKeyboard::KeyCode;
+    layer.setKeyBinding({static_cast<int>(Key::KEY_D), static_cast<int>(Key::KEY_F), static_cast<int>(Key::KEY_J),
+                         static_cast<int>(Key::KEY_K)});
+    const std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << "xdotool cannot find the window";
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window).c_str()), 0);
+    for (int i = 0; i < count; ++i) {
+        stepTo(stage, 1000 + 600 * i + presses[i].offset);
+        type(window, keysyms[i % 4], layer);
+    }
+    stepTo(stage, 1000 + 600 * count + 300);  // the last note is never pressed
+    ASSERT_EQ(layer.judgements().size(), static_cast<size_t>(count + 1));
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(layer.judgements()[i], std::make_pair(1000 + 600 * i + presses[i].offset, int{presses[i].code}))
+            << "note " << i;
+    EXPECT_EQ(layer.judgements()[count], std::make_pair(1000 + 600 * count + LaneModeLayer::kGiveUp, int{kJudgeMiss}));
+    EXPECT_EQ(layer.score().getMaxCombo(), 6u);
+    EXPECT_EQ(layer.score().getCombo(), 0u);
 }
 
 }  // namespace
