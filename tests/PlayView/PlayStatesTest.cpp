@@ -194,4 +194,19 @@ TEST_F(PlayStates, AFoolsDayPlayFailsWhenTheGaugeRunsOutAndARetryPlaysAgain) {
     }
 }
 
+// The pause panel's speed buttons move the chart's stored speed level only
+// within the levels there are, however often they are pressed.
+TEST_F(PlayStates, SpeedChangesKeepTheStoredLevelWithinRange) {
+    auto chart = CodeChart::generated(4, 20, 150);
+    StagePlay* stage = start(info(chart.get(), 2, kModAuto));
+    ASSERT_TRUE(stage);
+    chart->setSpeed(18);
+    EXPECT_EQ(stage->changeSpeed(1), 19);
+    for (int i = 0; i < 5; ++i) stage->changeSpeed(1);
+    EXPECT_EQ(chart->getSpeed(), 20);
+    EXPECT_EQ(stage->changeSpeed(-100), -30);
+    EXPECT_EQ(stage->changeSpeed(-1), -30);
+    EXPECT_EQ(chart->getSpeed(), -30);
+}
+
 }  // namespace
