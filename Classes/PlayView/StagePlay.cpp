@@ -193,7 +193,7 @@ bool StagePlay::setUpPlay() {
     _track = engine->getTrack(_trackId);
     _track->pause();
     engine->pauseAutoUpdate();
-    if (!loadMusic()) return false;
+    loadMusic();
     _trackPosition = std::make_unique<TrackClock>(_track);
     // The clock follows the audio in the steps the card really takes its sound in.
     _clock = std::make_unique<AudioClockSync>(_trackPosition.get(), engine->getDeviceBufferMs());
@@ -241,28 +241,29 @@ std::unique_ptr<PlayModeLayerBase> StagePlay::createLayer() const {
     }
 }
 
-bool StagePlay::loadMusic() {
-    // Without music the chart still plays on a silent track as long as the chart;
-    // music it names but that cannot be found or read stops the play.
+void StagePlay::loadMusic() {
+    // Without music, or when the chart's music cannot be found or read, the
+    // chart still plays on a silent track as long as the chart.
     _track->setLength(_chart->lastNoteEnd + 3000.0);
     const std::string name = _chart->record.main_audio();
     if (name.empty()) {
         Logger::getInstance()->info("Play", "No music file, the chart plays without music");
-        return true;
+        return;
     }
     const std::string path = _chart->getMusicPath();
     if (path.empty()) {
-        Logger::getInstance()->error("Play", "The music file is missing: %s", name.c_str());
-        return false;
+        Logger::getInstance()->error("Play", "The music file is missing: %s; the chart plays without music",
+                                     name.c_str());
+        return;
     }
     const int id = _engine->loadFile(path, true);
     AudioSound* sound = id < 0 ? nullptr : _engine->getSound(id);
     if (!sound) {
-        Logger::getInstance()->error("Play", "The music file cannot be read: %s", path.c_str());
-        return false;
+        Logger::getInstance()->error("Play", "The music file cannot be read: %s; the chart plays without music",
+                                     path.c_str());
+        return;
     }
     _track->setCellTime(_track->addCell(sound, 1.0f), 0);
-    return true;
 }
 
 void StagePlay::buildHud() {

@@ -102,7 +102,7 @@ public:
 private:
     bool setUpPlay();
     std::unique_ptr<PlayModeLayerBase> createLayer() const;
-    bool loadMusic();
+    void loadMusic();
     void readOffsets();
     void syncStep(double ms);
     void updateHud();

@@ -88,17 +88,10 @@ TEST_F(StageFlow, EscapeTwiceGoesBackToTheHubAndFreesThePlay) {
     EXPECT_EQ(items, 0u);
 }
 
-std::unique_ptr<CodeChart> withMusic(const char* name) {
-    auto chart = CodeChart::generated(4, 30, 120);
-    chart->record.set_main_audio(name);
-    return chart;
-}
-
 // A play that cannot start leaves the hub where it was, with the reason in the
 // log: the stage refuses it before anything is built.
 TEST_F(StageFlow, BadInputStaysOnTheHubWithTheReasonLogged) {
     const std::string folder = testenv::freshFolder("StageFlowBadInput");
-    std::ofstream(folder + "noise.ogg") << "not a sound at all";
     struct Case {
         const char* name;
         std::function<std::unique_ptr<CodeChart>()> chart;
@@ -114,8 +107,6 @@ TEST_F(StageFlow, BadInputStaysOnTheHubWithTheReasonLogged) {
              return chart;
          },
          -1, "The chart has no notes of this play mode"},
-        {"music missing", [] { return withMusic("absent.ogg"); }, -1, "The music file is missing: absent.ogg"},
-        {"music unreadable", [] { return withMusic("noise.ogg"); }, -1, "The music file cannot be read"},
         {"a replay of another mode", [] { return CodeChart::generated(4, 30, 120); }, kModeCatch,
          "The replay is of another play mode"},
     };
@@ -139,6 +130,28 @@ TEST_F(StageFlow, BadInputStaysOnTheHubWithTheReasonLogged) {
             std::any_of(lines.end() - std::min<size_t>(lines.size(), 10), lines.end(),
                         [&](const std::string& line) { return line.find(c.logged) != std::string::npos; });
         EXPECT_TRUE(found) << c.name << ": no \"" << c.logged << "\" in the log";
+    }
+}
+
+// Music the chart names but that is missing or cannot be read: the play goes
+// on without it, on a silent track as long as the chart, with the reason logged.
+TEST_F(StageFlow, MissingOrUnreadableMusicPlaysSilentlyWithTheReasonLogged) {
+    const std::string folder = testenv::freshFolder("StageFlowMusic");
+    std::ofstream(folder + "noise.ogg") << "not a sound at all";
+    Logger::getInstance()->setKeepHistory();
+    for (const auto& [file, logged] : {std::pair{"absent.ogg", "The music file is missing: absent.ogg"},
+                                       std::pair{"noise.ogg", "The music file cannot be read"}}) {
+        auto chart = CodeChart::generated(4, 30, 120);
+        chart->setFolder(folder);
+        chart->record.set_main_audio(file);
+        StagePlay* play = enter(info(chart.get(), 2, kModAuto));
+        ASSERT_NE(play, nullptr) << file;
+        const std::vector<std::string> lines = Logger::getInstance()->copyHistory();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(logged) != std::string::npos;
+        })) << file;
+        playToEnd(play);
+        EXPECT_TRUE(play->getLayer()->score().isFullCombo()) << file;
     }
 }
 
