@@ -9,27 +9,12 @@
 #include "LaneView.h"
 #include "StageFixture.h"
 #include "TestEnvironment.h"
-#include "renderer/Image.h"
+#include "TestPicture.h"
 #include "renderer/Texture2D.h"
 
 using namespace cocos2d;
 
 namespace {
-
-// Writes a one-colour PNG of the size.
-void writePicture(const std::string& path, int width, int height, const Color4B& colour) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = colour.r;
-        pixels[i + 1] = colour.g;
-        pixels[i + 2] = colour.b;
-        pixels[i + 3] = colour.a;
-    }
-    auto* image = new Image();
-    image->initWithRawData(pixels.data(), static_cast<ptrdiff_t>(pixels.size()), width, height, 8, false);
-    image->saveToFile(path, false);
-    image->release();
-}
 
 // A folder with a red 256 x 256 picture, a blue 64 x 32 one and a file that
 // is no picture at all.

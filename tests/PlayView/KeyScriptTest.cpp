@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "BGAPlayer.h"
 #include "ChartVC.h"
 #include "JudgeCodes.h"
 #include "KeyModeLayer.h"
@@ -12,11 +13,15 @@
 #include "KeyScriptView.h"
 #include "Logger.h"
 #include "PackingUtil.h"
+#include "Readers/ChartBMS.h"
+#include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
 #include "SkinManager.h"
 #include "StageFixture.h"
 #include "StageHud.h"
+#include "TestPicture.h"
 
 namespace {
 
@@ -342,6 +347,91 @@ TEST_F(KeyScript, TheSpeedKeysChangeTheChartsSpeedLevelAlsoInAutoPlay) {
     EXPECT_EQ(chart.chart->getSpeed(), 2);
     playToEnd(stage);
     EXPECT_TRUE(scripted(stage)->score().isFullCombo());
+}
+
+// A four-key BMS chart with two background pictures (at 2000 and 3000 ms) in
+// a folder with the test script, to which a "bga" element can be added.
+struct KeyScriptBga : KeyScript {
+    static constexpr const char* kBgaElement = "bga\n size=400x,300x\n pos=640x,400x\n anchor=4\n z=-5\n";
+
+    ChartBMS* load(const std::string& name, const std::string& script) {
+        folder = testenv::freshFolder(name);
+        writePicture(folder + "red.png", 64, 64, cocos2d::Color4B(220, 40, 40, 255));
+        writePicture(folder + "blue.png", 32, 16, cocos2d::Color4B(40, 40, 220, 255));
+        // 120 BPM: measure 1 starts at 2000 ms; a note on each of the four lanes.
+        std::ofstream(folder + "bga.bms") << "#TITLE Pictures\n#BPM 120\n#BMP01 red.png\n#BMP02 blue.png\n"
+                                             "#00111:01000000\n#00112:00010000\n#00113:00000100\n#00114:00000001\n"
+                                             "#00104:0102\n#00211:01\n#00214:01\n";
+        std::ofstream(folder + "script-key-4K.vui") << script;
+        bms = std::make_unique<ChartBMS>();
+        if (bms->load((folder + "bga.bms").c_str(), false) != 0) return nullptr;
+        return bms.get();
+    }
+    cocos2d::Texture2D* shown(BGAPlayer* player) const {
+        cocos2d::Sprite* sprite = player->layer(BGAItem::kBaseLayer);
+        return sprite->isVisible() ? sprite->getTexture() : nullptr;
+    }
+    cocos2d::Texture2D* picture(const std::string& name) const {
+        return cocos2d::Director::getInstance()->getTextureCache()->getTextureForKey(folder + name);
+    }
+
+    std::string folder;
+    std::unique_ptr<ChartBMS> bms;  // the chart outlives the stage
+};
+
+// The player stands in the element's area at its z order, shows each picture
+// from its time (also across a jump of several frames), and a retry empties it.
+TEST_F(KeyScriptBga, TheBgaElementPlaysTheBmsChartsPicturesInItsArea) {
+    ChartBMS* chart = load("ScriptBga", ScriptedChart::testScript() + kBgaElement);
+    ASSERT_TRUE(chart);
+    ASSERT_EQ(chart->record.column(), 4u);
+    ASSERT_EQ(chart->getBgaItems().size(), 2u);
+    StagePlay* stage = start(info(chart, 2, kModAuto));
+    ASSERT_TRUE(stage);
+    KeyScriptView* v = view(stage);
+    ASSERT_TRUE(v);
+    BGAPlayer* player = v->getBgaPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->getParent(), v) << "a z order outside the field's range puts it on the view";
+    EXPECT_EQ(player->getLocalZOrder(), -5);
+    EXPECT_EQ(player->getContentSize(), cocos2d::Size(400, 300));
+    EXPECT_EQ(player->getScaleX(), 1.0f);
+    EXPECT_EQ(player->getScaleY(), 1.0f);
+    EXPECT_EQ(player->getBoundingBox(), cocos2d::Rect(440, 250, 400, 300));
+    ASSERT_NE(picture("red.png"), nullptr);
+    ASSERT_NE(picture("blue.png"), nullptr);
+
+    playUntil(stage, 1900);
+    EXPECT_EQ(shown(player), nullptr);
+    playUntil(stage, 2500);
+    EXPECT_EQ(shown(player), picture("red.png"));
+    // A jump over the second picture's time without a frame of the view between.
+    for (int i = 0; i < 100000 && stage->getJudgeTime() < 3500; ++i) StageFixture::frame(stage);
+    v->update(kFrame);
+    EXPECT_EQ(shown(player), picture("blue.png"));
+    EXPECT_EQ(player->nextEvent(), 2u);
+
+    stage->restart();
+    v->update(kFrame);
+    EXPECT_EQ(shown(player), nullptr);
+    EXPECT_EQ(player->nextEvent(), 0u);
+    playUntil(stage, 2500);
+    EXPECT_EQ(shown(player), picture("red.png"));
+}
+
+// Only a BMS chart whose script has the element gets a player.
+TEST_F(KeyScriptBga, NoPlayerWithoutTheElementOrForAnotherFormat) {
+    ChartBMS* chart = load("ScriptNoBga", ScriptedChart::testScript());
+    ASSERT_TRUE(chart);
+    StagePlay* stage = start(info(chart, 2, kModAuto));
+    ASSERT_TRUE(stage && view(stage));
+    EXPECT_EQ(view(stage)->getBgaPlayer(), nullptr);
+
+    ScriptedChart code = ScriptedChart::make("ScriptBgaCode", CodeChart::generated(4, 20, 200),
+                                             ScriptedChart::testScript() + kBgaElement);
+    StagePlay* plain = start(info(code.chart.get(), 2, kModAuto));
+    ASSERT_TRUE(plain && view(plain));
+    EXPECT_EQ(view(plain)->getBgaPlayer(), nullptr);
 }
 
 }  // namespace

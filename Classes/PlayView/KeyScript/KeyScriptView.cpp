@@ -7,6 +7,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "base/CCDirector.h"
+#include "BGAPlayer.h"
 #include "GlobalConfigBase.h"
 #include "HitObject.h"
 #include "JudgeCodes.h"
@@ -15,6 +16,7 @@
 #include "PlayKit/MusicBar.h"
 #include "PlayKit/ScoreSprite.h"
 #include "PlayKit/StateAnimator.h"
+#include "Readers/ChartBMS.h"
 #include "renderer/Renderer.h"
 #include "Score.h"
 #include "Script/UIS.h"
@@ -41,6 +43,7 @@ enum Element : int {
     kComboNumber = 123,
     kAccuracyNumber = 124,
     kScoreNumber = 125,
+    kBga = 127,
     kProgress = 129,
     kEarly = 131,
     kLate = 132,
@@ -120,6 +123,7 @@ bool KeyScriptView::init(KeyModeLayer* layer) {
     buildLanes();
     buildHud();
     buildDecoration();
+    buildBga();
     scheduleUpdate();
     return true;
 }
@@ -262,6 +266,27 @@ void KeyScriptView::buildDecoration() {
     }
 }
 
+// The player takes the element's size and place (the whole view, centred, for
+// what the script leaves out); only a BMS chart with background events gets one.
+void KeyScriptView::buildBga() {
+    auto* bms = dynamic_cast<ChartBMS*>(_layer->chart());
+    UISNode* node = _layer->script().findNodeByKey(kBga);
+    if (!bms || !node || bms->getBgaItems().empty()) return;
+    const Size& view = getContentSize();
+    Size size = view;
+    if (UISParam* area = node->getParam(kParamSize)) {
+        if (area->_point.x > 0) size.width = area->_point.x;
+        if (area->_point.y > 0) size.height = area->_point.y;
+    }
+    _bga = BGAPlayer::create();
+    _bga->setContentSize(size);
+    _bga->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _bga->setPosition(view.width / 2, view.height / 2);
+    UISBuilder::applyNodeParams(_bga, node);
+    place(_bga, node);
+    _bga->load(bms->getBgaItems(), bms->getFolder());
+}
+
 void KeyScriptView::growPool(Lane& lane, size_t count) {
     const NotePath& path = lane.path;
     while (lane.pool.size() < count) {
@@ -349,6 +374,7 @@ void KeyScriptView::restartView() {
             bar->resetJudgements();
         }
     }
+    if (_bga) _bga->reset();
     refreshHud(true);
 }
 
@@ -476,4 +502,5 @@ void KeyScriptView::update(float dt) {
     const double display = _layer->displayTime();
     if (_progress && !_layer->isPaused() && end > 0) _progress->setPercent(false, static_cast<float>(display / end));
     if (_musicBar) _musicBar->setTime(static_cast<int32_t>(_layer->judgeTime()));
+    if (_bga) _bga->advanceTo(_layer->chartTime());
 }

@@ -9,6 +9,7 @@ namespace cocos2d {
 class Sprite;
 class SpriteFrame;
 }  // namespace cocos2d
+class BGAPlayer;
 class DynamicNumberSprite;
 class KeyModeLayer;
 class MusicBarSprite;
@@ -21,8 +22,9 @@ class UISNode;
 // UI script: lane keys with their press effects, notes running on each lane's
 // straight path from its appear point to its judge point, hit effects,
 // judgement pictures, the early and late markers, the combo, score and
-// accuracy numbers, gauges, the progress and music bars, the pause element and
-// the script's decoration. The script may tilt the field. It reads its layer
+// accuracy numbers, gauges, the progress and music bars, the pause element,
+// the script's decoration and, for a BMS chart with background events, its
+// background animation in the script's area. The script may tilt the field. It reads its layer
 // every frame and changes nothing in it; note sprites come from per-lane pools
 // filled when it is built, so a warm frame allocates nothing.
 class KeyScriptView : public cocos2d::Node {
@@ -62,6 +64,7 @@ public:
     ProgressBar* getProgress() const { return _progress; }
     MusicBarSprite* getMusicBar() const { return _musicBar; }
     cocos2d::Node* getPause() const { return _pause; }
+    BGAPlayer* getBgaPlayer() const { return _bga; }
 
 private:
     struct NotePath {
@@ -99,6 +102,7 @@ private:
     void buildNotePath(Lane& lane, UISNode* node);
     void buildHud();
     void buildDecoration();
+    void buildBga();
     void growPool(Lane& lane, size_t count);
     void restartView();
     void setHeld(Lane& lane, bool held);
@@ -126,6 +130,7 @@ private:
     ProgressBar* _progress = nullptr;
     MusicBarSprite* _musicBar = nullptr;
     cocos2d::Node* _pause = nullptr;
+    BGAPlayer* _bga = nullptr;
     ScrollCursor _cursor;
     double _position = 0;
     double _horizon = 0;
