@@ -153,7 +153,9 @@ void OnlineChartLoaderCore::querySongs() {
     }
     clearRows();
     lastQueryHash = hash;
-    ViretaClientHttp::getInstance()->request(kApiSongList, text, nullptr);
+    // The query text travels with the request, so that a reply to a query
+    // that a newer one replaced is not mixed into the newer one's rows.
+    ViretaClientHttp::getInstance()->request(kApiSongList, text, new ApiRequestTag{0, 0, text, ""});
 }
 
 void OnlineChartLoaderCore::queryMoreSongs() {
@@ -162,8 +164,9 @@ void OnlineChartLoaderCore::queryMoreSongs() {
         return;
     }
     if (!enabled) return;
-    std::string text = songQueryText() + "&start=" + std::to_string(rows.back()->song->uptime);
-    ViretaClientHttp::getInstance()->request(kApiSongList, text, nullptr);
+    std::string query = songQueryText();
+    std::string text = query + "&start=" + std::to_string(rows.back()->song->uptime);
+    ViretaClientHttp::getInstance()->request(kApiSongList, text, new ApiRequestTag{0, 0, query, ""});
 }
 
 OnlineSongMeta* OnlineChartLoaderCore::getRow(size_t index) const {
@@ -242,6 +245,10 @@ bool OnlineChartLoaderCore::onEvent(int type, ApiRequest* request) {
 }
 
 void OnlineChartLoaderCore::onSongRows(ApiRequest* request) {
+    if (request->userData && Util::bkdrHash(request->userData->text1) != lastQueryHash) {
+        Logger::getInstance()->log(kTag, "reply of an older song query dropped");
+        return;
+    }
     auto* reply = dynamic_cast<ReplySongList*>(request->reply);
     if (request->code != 0 || !reply) {
         lastQueryHash = 0;

@@ -64,6 +64,11 @@ ImageTransfers imageTransfers() {
 
 void OnlineLayer::join() {
     AsyncImage::setTransfers(imageTransfers());
+    {
+        // Made before any screen, so that the catalogue hears the replies of
+        // its own requests first and no screen reports their failures again.
+        OnlineChartManager catalogue;
+    }
     // "vireta://download/<chart>" addresses: the catalogue fetches the chart.
     Bridge::setDownloadHandler([](int chartId) {
         OnlineChartManager catalogue;

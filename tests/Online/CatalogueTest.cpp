@@ -121,7 +121,7 @@ TEST_F(CatalogueTest, ADownloadedPackIsUnpackedAndImportedIntoTheLibrary) {
         ChartSet* set = library->findSet(songFolder(3));
         ASSERT_NE(set, nullptr);
         EXPECT_EQ(set->record.sid(), 3u);
-        EXPECT_EQ(set->record.coverurl(), "cover/3.jpg");
+        EXPECT_EQ(set->record.coverurl(), "cover/3.png");
         EXPECT_EQ(set->getChartCount(), 1u);
     }
     // Everything is in place now: the same chart imports again without a transfer.

@@ -72,23 +72,6 @@ bool signedIn(const Request& request) {
 
 std::string chatAddress() { return quote("127.0.0.1:" + std::to_string(state().chatPort)); }
 
-std::string songRow(int sid) {
-    if (state().hasFault("songs_hostile")) {
-        // Text that is not UTF-8, numbers where texts belong and the other way
-        // round, a negative length and a cover that is no picture.
-        return "{\"id\": " + std::to_string(sid) +
-               ", \"title\": \"Bad \xff\xfe title\", \"artist\": 7, \"cover\": \"cover/not-a-picture.jpg\","
-               " \"length\": -30, \"bpm\": \"fast\", \"uptime\": " +
-               std::to_string(2000000 - sid * 100) + ", \"st\": \"yes\"}";
-    }
-    std::ostringstream out;
-    out << "{\"id\": " << sid << ", \"title\": " << quote("Online Song " + std::to_string(sid))
-        << ", \"artist\": \"Test Artist\", \"cover\": " << quote("cover/" + std::to_string(sid) + ".jpg")
-        << ", \"audio\": \"\", \"length\": 90, \"bpm\": 120.5, \"uptime\": " << (2000000 - sid * 100)
-        << ", \"mode\": 1, \"st\": " << (sid % 2) << "}";
-    return out.str();
-}
-
 // The player's quests, one in each state (or "quest_count" generated ones):
 // not started, running at 40 %, paused (not started under a parent), completed.
 std::string questList() {
@@ -212,17 +195,10 @@ void routeCatalogue(httplib::Server& server) {
         state().hit("list" + std::to_string(type));
         if (!signedIn(request)) return reply(response, -2);
         if (type == 1) {
-            std::string word = param(request, "word");
-            long start = number(request, "start", 0);
-            std::string rows;
-            int count = 0;
-            for (int sid = 1; sid <= kSongCount && count < 10; ++sid) {
-                long uptime = 2000000 - sid * 100;
-                if (start > 0 && uptime >= start) continue;
-                if (!word.empty() && ("Online Song " + std::to_string(sid)).find(word) == std::string::npos) continue;
-                rows += (count++ ? ", " : "") + songRow(sid);
-            }
-            return reply(response, 0, "[" + rows + "]");
+            if (state().hasFault("songs_code")) return reply(response, static_cast<int>(state().fault("songs_code")));
+            return reply(
+                response, 0,
+                songListData(param(request, "word"), number(request, "mode", -1), number(request, "start", 0)));
         }
         if (type == 2) {
             long sid = number(request, "sid");
@@ -261,6 +237,17 @@ void routeCatalogue(httplib::Server& server) {
                                           ", \"ptid\": " + std::to_string(start && parent == 0 ? 9 : parent) +
                                           ", \"status\": " + (start ? "1" : "0") + "}"));
     });
+    // Song covers "<song id>.png"; any other name, or every name under the
+    // fault "cover_broken", gets bytes that no picture decoder takes.
+    server.Get(R"(/cover/([A-Za-z0-9_.-]+))", [](const Request& request, Response& response) {
+        state().hit("cover");
+        slowDown();
+        const std::string name = request.matches[1];
+        const size_t digits = name.find_first_not_of("0123456789");
+        if (state().hasFault("cover_broken") || digits == 0 || digits > 6 || name.substr(digits) != ".png")
+            return response.set_content("this is not a picture", "image/png");
+        response.set_content(coverPng(std::stoi(name.substr(0, digits))), "image/png");
+    });
     server.Get("/cgi/chart/download", [](const Request& request, Response& response) {
         state().hit("download");
         if (!signedIn(request)) return reply(response, -2);
@@ -278,11 +265,6 @@ void routeCatalogue(httplib::Server& server) {
              << "}, {\"name\": " << quote(name) << ", \"hash\": " << quote(md5Hex(audioBytes(int(sid))))
              << ", \"file\": \"audio.ogg\"}]}";
         reply(response, 0, data.str());
-    });
-    // Covers of the song rows: bytes that no picture decoder takes.
-    server.Get(R"(/cover/([A-Za-z0-9_.-]+))", [](const Request&, Response& response) {
-        state().hit("cover");
-        response.set_content("this is not a picture", "image/jpeg");
     });
     // Avatars and chat pictures: bytes that are no picture while "picture_garbage" is on.
     server.Get(R"(/(avatar|pic)/.+)", [](const Request&, Response& response) {

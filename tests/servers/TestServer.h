@@ -62,3 +62,10 @@ void generatePacks(const std::string& root);
 std::string md5Hex(const std::string& bytes);
 std::string chartText(int sid, int chart = kFirstChart);
 std::string audioBytes(int sid);
+
+// The song catalogue: a page of song rows (an array) for the query (mode -1:
+// every mode), or the hostile list a fault switch asks for; cover pictures.
+int songMode(int sid);
+long songUptime(int sid);
+std::string songListData(const std::string& word, long mode, long start);
+std::string coverPng(int sid);

@@ -11,6 +11,7 @@
 #include "Input/EventDelegate.h"
 #include "Logger.h"
 #include "MainStage.h"
+#include "OnlineChartLoader.h"
 #include "Notification.h"
 #include "NotificationKeys.h"
 #include "OnlineChartLoader.h"
@@ -28,10 +29,12 @@
 #include "SubDownload.h"
 #include "SubMainList.h"
 #include "SubMod.h"
+#include "SubOnlineList.h"
 #include "SubOption.h"
 #include "SubShortcut.h"
 #include "SubSortBar.h"
 #include "SubTopbar.h"
+#include "SubTopbarOnline.h"
 #include "Dialogs/RichDialog.h"
 #include "Layout/LayoutMetrics.h"
 #include "ServerConfig.h"
@@ -125,6 +128,9 @@ bool StageSongSelect::init() {
             auto* mouse = static_cast<EventMouse*>(event);
             if (mouse->getMouseButton() == kRightButton) onKeyPressed(EventKeyboard::KeyCode::KEY_ESCAPE, nullptr);
         };
+    // Finished downloads go on importing while the hub is open.
+    OnlineChartManager catalogue;
+    catalogue->setEnabled(true);
     return true;
 }
 
@@ -258,8 +264,10 @@ void StageSongSelect::buildPanes() {
     add(new SubShortcut(), 100, true);
     _list = new SubMainList();
     add(_list, 0, false);
+    add(new SubOnlineList(), 0, true);
     _topbar = new SubTopbar();
     add(_topbar, 70, true);
+    add(new SubTopbarOnline(), 70, true);
     add(new SubSortBar(), 50, true);
     add(new SubDetail(), 100, true);
     add(new SubDownload(), 100, true);
@@ -344,6 +352,12 @@ void StageSongSelect::onExit() {
     _ownEditBox = nullptr;
     Director::getInstance()->getTextureCache()->unbindAllImageAsync();
     {
+        OnlineChartManager catalogue;
+        catalogue->onListChanged = nullptr;
+        catalogue->onSongInfo = nullptr;
+        catalogue->onProgress = nullptr;
+    }
+    {
         std::lock_guard<std::recursive_mutex> lock(configMutex);
         GlobalConfigBase::getInstance()->save(true);
     }
@@ -357,8 +371,14 @@ void StageSongSelect::onExit() {
     for (SubStage* pane : _subStages) centre->removeObservers(pane);
     if (globalEventDelegate) {
         globalEventDelegate->unregisterDelegate(SubTopbar::kEventTag);
+        globalEventDelegate->unregisterDelegate(SubTopbarOnline::kEventTag);
         globalEventDelegate->unregisterDelegate(SubShortcut::kEventTag);
     }
+}
+
+void StageSongSelect::refreshOnlineList() {
+    showWaiting(true);
+    post(HubEvent::kRefreshOnline);
 }
 
 void StageSongSelect::post(int32_t code, void* data) {

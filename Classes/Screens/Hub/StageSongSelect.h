@@ -64,6 +64,8 @@ public:
 
     void setDimmed(bool on);
     void setDetailHidden(bool hide);
+    // The online list queries the catalogue again, under the waiting spinner.
+    void refreshOnlineList();
     // Posts a hub event on key 2048.
     static void post(int32_t code, void* data = nullptr);
 

@@ -26,8 +26,6 @@ using namespace cocos2d;
 
 namespace {
 
-constexpr int kCardTagStep = 100;
-constexpr int kSoundClick = 0;
 constexpr int kSoundHover = 6;
 constexpr uint8_t kCoverOpacity = 200;
 constexpr uint8_t kLayer0Opacity = 80;
@@ -41,7 +39,6 @@ constexpr int kTextNoChartTitle = 1029;
 constexpr int kTextMakeChart = 1020;
 constexpr float kSideNudge = 50.0f;
 constexpr float kSlideSeconds = 0.2f;
-constexpr float kPopSeconds = 0.15f;
 const char* const kFixedCovers[2] = {"song-chart-bg.jpg", "song-create-bg.jpg"};
 
 int rowsFor(int items, int cells) { return cells > 0 ? (items + cells - 1) / cells : 0; }
@@ -367,24 +364,23 @@ void SubMainList::shadeCards(bool detail) {
     }
 }
 
+void SubMainList::slideList(bool aside) {
+    const float width = _owner->getContentSize().width;
+    _list->stopAllActions();
+    _list->runAction(
+        EaseOut::create(MoveTo::create(kSlideSeconds, Vec2(aside ? _listX - width / 3 : _listX, 0)), 2.0f));
+    shadeCards(aside);
+}
+
 bool SubMainList::onEvent(int code, void* data) {
     if (!_list) return false;
-    const float width = _owner->getContentSize().width;
     switch (code) {
         case HubEvent::kList:
             _list->setOpacity(0);
             _list->runAction(FadeIn::create(0.15f));
             break;
-        case HubEvent::kOpenDetail:
-            _list->stopAllActions();
-            _list->runAction(EaseOut::create(MoveTo::create(kSlideSeconds, Vec2(_listX - width / 3, 0)), 2.0f));
-            shadeCards(true);
-            break;
-        case HubEvent::kCloseDetail:
-            _list->stopAllActions();
-            _list->runAction(EaseOut::create(MoveTo::create(kSlideSeconds, Vec2(_listX, 0)), 2.0f));
-            shadeCards(false);
-            break;
+        case HubEvent::kOpenDetail: slideList(true); break;
+        case HubEvent::kCloseDetail: slideList(false); break;
         case HubEvent::kOpenMods:
         case HubEvent::kOpenCharts:
         case HubEvent::kOpenOptions:

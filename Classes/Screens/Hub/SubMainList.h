@@ -29,8 +29,9 @@ public:
     void show() override;
     bool onEvent(int code, void* data) override;
 
-    cocos2d::ui::Widget* fillRow(int row, cocos2d::ui::Widget* reuse);
-    void onCellTap(int row, cocos2d::ui::Widget* rowWidget, cocos2d::Vec2& point);
+    // The list's row provider and tap callback; the online list has its own.
+    virtual cocos2d::ui::Widget* fillRow(int row, cocos2d::ui::Widget* reuse);
+    virtual void onCellTap(int row, cocos2d::ui::Widget* rowWidget, cocos2d::Vec2& point);
     void onDialogResult(RichDialog* dialog, int button);
     void refresh(int count, int startRow);
     void setLocked(bool locked);
@@ -45,8 +46,24 @@ public:
     // The card widget of a flat index when its row is laid out, else null.
     cocos2d::ui::Widget* cardAt(int flatIndex) const;
 
-private:
+protected:
+    static constexpr int kCardTagStep = 100;
+    static constexpr int kSoundClick = 0;
+    static constexpr float kPopSeconds = 0.15f;
+
     cocos2d::ui::Widget* createRow();
+    // The list slides a third of the hub to the left with its cards shaded
+    // from left to right (aside), or back home with every card opaque.
+    void slideList(bool aside);
+
+    SongRollList* _list = nullptr;
+    int _cellsPerRow = 0;
+    int _rowCount = 0;
+    float _cellWidth = 0;
+    float _listX = 0;
+    int _headCount = kFixedCards;
+
+private:
     void fillCard(cocos2d::ui::Widget* card, int flatIndex);
     void pickCard(cocos2d::ui::Widget* card, int flatIndex);
     void openNoChartDialog(ChartSet* set);
@@ -54,16 +71,10 @@ private:
     void showHover(cocos2d::ui::Widget* card, bool on);
     void shadeCards(bool detail);
 
-    SongRollList* _list = nullptr;
-    int _cellsPerRow = 0;
-    int _rowCount = 0;
     int _itemCount = 0;
     float _itemWidth = 0;
-    float _cellWidth = 0;
     float _rowHeight = 0;
     float _backgroundScale = 1;
-    float _listX = 0;
-    int _headCount = kFixedCards;
     int _cursor = -1;
     ChartSet* _pendingSet = nullptr;
 };

@@ -25,6 +25,7 @@ public:
     using Node::visit;
     void updateLayout();
 
+    const std::string& getText() const { return _text; }
     const std::vector<std::string>& getLines() const { return _lines; }
     SharpText* getTemplate() const { return _template; }
 

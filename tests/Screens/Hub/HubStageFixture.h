@@ -16,6 +16,7 @@
 #include "Layout/LayoutMetrics.h"
 #include "MainStage.h"
 #include "MainThreadQueue.h"
+#include "OnlineChartLoader.h"
 #include "ManualDevice.h"
 #include "Notification.h"
 #include "PreviewManager.h"
@@ -60,6 +61,8 @@ protected:
 
     void TearDown() override {
         HeadlessDirector::TearDown();
+        // The hub's online list made the catalogue; the next test's hub gets a fresh one.
+        OnlineChartLoaderCore::destroyInstance();
         GlobalCache::getInstance()->clearPlayItems();
         ThreadingUtil::destroyInstance();
         MainThreadQueue::getInstance().clear();
