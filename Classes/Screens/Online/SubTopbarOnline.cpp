@@ -79,9 +79,10 @@ void SubTopbarOnline::show() {
     frame->setAnchorPoint(Vec2(1, 0.5f));
     frame->setPosition(Vec2(x, mid));
     root->addChild(frame, 1);
-    _search = UIUtil::createTextbox(fieldSize, font);
+    // The text keeps an inner gap from the frame.
+    _search = UIUtil::createTextbox(Size(fieldSize.width - 2 * P, fieldSize.height), font);
     _search->setAnchorPoint(Vec2(1, 0.5f));
-    _search->setPosition(Vec2(x, mid));
+    _search->setPosition(Vec2(x - P, mid));
     _search->setTag(kSearchField);
     _search->setEventTag(kEventTag);
     _search->setTextColor(Color4B(HubArt::kText));

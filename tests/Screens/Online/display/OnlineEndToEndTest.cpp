@@ -1,7 +1,7 @@
 // The online panes in the running game against the test server: the login
 // panel of the start-up screen filled in by typing, the hub's news and chat
-// boards (a line sent and the server's echo), the quest board, and signing
-// out again.
+// boards (a line sent and the server's echo), the quest board, the online
+// song list with the server's covers and a search, and signing out again.
 // Screenshots of each pane are saved to be looked at.
 #include <gtest/gtest.h>
 
@@ -74,6 +74,35 @@ protected:
         return found;
     }
 
+    // Starts the game on the test server, signs in by typing on the start-up
+    // screen and clicks the hub's first messages away.
+    void startAndSignIn(const std::string& name) {
+        game = std::make_unique<GameProcess>(name);
+        game->start({}, {"VIRETA_SERVER=" + server->baseUrl()});
+        ASSERT_TRUE(logShows("Current device", 30)) << game->log();
+        window = game->window();
+        ASSERT_FALSE(window.empty());
+
+        // The start-up screen's Log in button, then the name box of the panel.
+        ASSERT_TRUE(clickUntil(520, 528, "login pane shown")) << game->log();
+        pause(0.5);
+        click(640, 325);
+        type("tester");
+        key("Tab");
+        type("password");
+        shot("login-" + name);
+        key("Return");
+        ASSERT_TRUE(logShows("login result 0")) << game->log();
+
+        // The hub: the server's welcome notice over the first-run question; each
+        // is clicked away once the game says it is up.
+        ASSERT_TRUE(logShows("list of")) << game->log();
+        ASSERT_TRUE(logShows("message dialog shown")) << game->log();
+        ASSERT_TRUE(clickUntil(640, 600, "message dialog closed")) << game->log();
+        ASSERT_TRUE(logShows("audio guide question")) << game->log();
+        ASSERT_TRUE(clickUntil(640, 517, "audio guide answer 1")) << game->log();
+    }
+
     TestServerProcess* server = nullptr;
     std::unique_ptr<GameProcess> game;
     std::string window;
@@ -81,30 +110,8 @@ protected:
 };
 
 TEST_F(OnlineEndToEnd, SignInByTypingReadTheNewsChatAndSignOut) {
-    game = std::make_unique<GameProcess>("online");
-    game->start({}, {"VIRETA_SERVER=" + server->baseUrl()});
-    ASSERT_TRUE(logShows("Current device", 30)) << game->log();
-    window = game->window();
-    ASSERT_FALSE(window.empty());
-
-    // The start-up screen's Log in button, then the name box of the panel.
-    ASSERT_TRUE(clickUntil(520, 528, "login pane shown")) << game->log();
-    pause(0.5);
-    click(640, 325);
-    type("tester");
-    key("Tab");
-    type("password");
-    shot("login");
-    key("Return");
-    ASSERT_TRUE(logShows("login result 0")) << game->log();
-
-    // The hub: the server's welcome notice over the first-run question; each
-    // is clicked away once the game says it is up.
-    ASSERT_TRUE(logShows("list of")) << game->log();
-    ASSERT_TRUE(logShows("message dialog shown")) << game->log();
-    ASSERT_TRUE(clickUntil(640, 600, "message dialog closed")) << game->log();
-    ASSERT_TRUE(logShows("audio guide question")) << game->log();
-    ASSERT_TRUE(clickUntil(640, 517, "audio guide answer 1")) << game->log();
+    startAndSignIn("online");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(clickUntil(872, 32, "news board with 1 entries")) << game->log();
     pause(0.5);
     shot("news");
@@ -141,6 +148,38 @@ TEST_F(OnlineEndToEnd, SignInByTypingReadTheNewsChatAndSignOut) {
     shot("account");
     ASSERT_TRUE(clickUntil(536, 540, "logout")) << game->log();
     EXPECT_GE(server->hits("logout"), 1);
+    EXPECT_EQ(game->stop(), 0) << game->log();
+}
+
+TEST_F(OnlineEndToEnd, SignInOpenTheOnlineSongListAndSearchIt) {
+    startAndSignIn("online-list");
+    if (HasFatalFailure()) return;
+    // The top bar's store button opens the online page; its notice comes first.
+    ASSERT_TRUE(clickUntil(758, 32, "online list of 10 songs")) << game->log();
+    pause(1.0);
+    shot("list-notice");
+    click(640, 457);
+    // The covers come one per heartbeat tick.
+    pause(3.0);
+    shot("list");
+    expectShotColours(lastShot, {{240, 154, 175, 145, 38, "the first song's cover, its ring"},
+                                 {1075, 397, 52, 136, 39, "the tenth song's cover"},
+                                 {40, 400, 11, 17, 24, "the hub's background left of the cards"},
+                                 {907, 36, 58, 160, 242, "the taiko mode icon in the top bar"}});
+
+    click(1100, 36);
+    type("Song 2");
+    key("Return");
+    ASSERT_TRUE(logShows("online search \"Song 2\"")) << game->log();
+    ASSERT_TRUE(logShows("online list of 7 songs")) << game->log();
+    pause(3.0);
+    shot("search");
+    expectShotColours(lastShot, {{240, 154, 96, 176, 38, "the cover of song 2, first found"},
+                                 {1075, 397, 11, 17, 24, "no eighth card"}});
+
+    // Back to the local list.
+    key("Escape");
+    ASSERT_TRUE(clickUntil(1232, 36, "list of 0 songs")) << game->log();
     EXPECT_EQ(game->stop(), 0) << game->log();
 }
 
