@@ -128,9 +128,6 @@ bool StageSongSelect::init() {
             auto* mouse = static_cast<EventMouse*>(event);
             if (mouse->getMouseButton() == kRightButton) onKeyPressed(EventKeyboard::KeyCode::KEY_ESCAPE, nullptr);
         };
-    // Finished downloads go on importing while the hub is open.
-    OnlineChartManager catalogue;
-    catalogue->setEnabled(true);
     return true;
 }
 
@@ -351,12 +348,6 @@ void StageSongSelect::onExit() {
     if (_ownEditBox && textboxes->_editBox == _ownEditBox) textboxes->_editBox = nullptr;
     _ownEditBox = nullptr;
     Director::getInstance()->getTextureCache()->unbindAllImageAsync();
-    {
-        OnlineChartManager catalogue;
-        catalogue->onListChanged = nullptr;
-        catalogue->onSongInfo = nullptr;
-        catalogue->onProgress = nullptr;
-    }
     {
         std::lock_guard<std::recursive_mutex> lock(configMutex);
         GlobalConfigBase::getInstance()->save(true);
