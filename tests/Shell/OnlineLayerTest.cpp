@@ -41,8 +41,8 @@ TEST_F(OnlineLayerTest, InterfacePicturesComeFromTheImageServerThroughTheDownloa
 }
 
 TEST_F(OnlineLayerTest, ADownloadAddressAsksTheCatalogueForTheChart) {
-    OnlineLayer::join();
-    // Offline, the chart request fails at once and shows what was asked.
+    // Offline, the chart request fails at once and shows what was asked (to
+    // an observer before the catalogue, which keeps its replies to itself).
     ViretaClientHttp::getInstance()->setOffline(true);
     std::vector<std::pair<int, int>> asked;  // request type, chart id
     int observer = 0;
@@ -51,6 +51,7 @@ TEST_F(OnlineLayerTest, ADownloadAddressAsksTheCatalogueForTheChart) {
         asked.emplace_back(type, request->userData ? request->userData->second : -1);
         return false;
     });
+    OnlineLayer::join();
     Bridge::getInstance()->dispatch("vireta://download/321");
     Notification::getInstance()->removeObservers(&observer);
     EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{kApiChartDownload, 321}}));
