@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "BlockAllocator.h"
+
 namespace sound {
 
 Mixer::Mixer(Config config)
@@ -27,12 +29,14 @@ int Mixer::play(const std::shared_ptr<Sound>& sound, const std::shared_ptr<Chann
         if (!reader) return ErrBadData;
     }
     const auto& target = group ? group : _master;
-    auto channel = std::make_shared<Channel>(_lock, sound, std::move(reader), target, paused);
-    std::vector<std::shared_ptr<Channel>> ended;  // freed after the lock is released
-    std::lock_guard<std::mutex> g(*_lock);
-    target->addChannelLocked(channel);
-    _master->takeEndedLocked(ended);
+    auto channel =
+        std::allocate_shared<Channel>(BlockAllocator<Channel>(), _lock, sound, std::move(reader), target, paused);
+    {
+        std::lock_guard<std::mutex> g(*_lock);
+        target->addChannelLocked(channel);
+    }
     out = std::move(channel);
+    reclaimEnded();
     return Ok;
 }
 
@@ -53,11 +57,14 @@ void Mixer::releaseSampler(const std::shared_ptr<Sampler>& sampler) {
 }
 
 void Mixer::reclaimEnded() {
-    std::vector<std::shared_ptr<Channel>> ended;
+    // The ended channels are freed after the mixer lock is released; the list
+    // keeps its room from call to call.
+    std::lock_guard<std::mutex> reclaiming(_reclaimLock);
     {
         std::lock_guard<std::mutex> g(*_lock);
-        _master->takeEndedLocked(ended);
+        _master->takeEndedLocked(_ended);
     }
+    _ended.clear();
 }
 
 void Mixer::suspend() {

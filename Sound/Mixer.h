@@ -62,6 +62,8 @@ private:
     std::shared_ptr<ChannelGroup> _master;
     std::atomic<uint64_t> _clock{0};
     bool _suspended = false;
+    std::mutex _reclaimLock;                       // one reclaim at a time
+    std::vector<std::shared_ptr<Channel>> _ended;  // under _reclaimLock
 };
 
 }  // namespace sound
