@@ -1,7 +1,8 @@
 // The online panes in the running game against the test server: the login
 // panel of the start-up screen filled in by typing, the hub's news and chat
 // boards (a line sent and the server's echo), the quest board, the online
-// song list with the server's covers and a search, and signing out again.
+// song list with the server's covers and a search, a chart downloaded from a
+// song's store pane and played in auto play, and signing out again.
 // Screenshots of each pane are saved to be looked at.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -24,6 +26,12 @@ namespace {
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 class OnlineEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,6 +46,14 @@ protected:
         game->xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
     }
     bool logShows(const std::string& text, double seconds = 20) { return game->waitForLog(text, seconds); }
+    // Waits until the log holds the line more often than the count before.
+    bool logGrows(const std::string& line, size_t before, double seconds = 20) {
+        for (int i = 0; i < seconds * 10; ++i) {
+            if (countOf(game->log(), line) > before) return true;
+            pause(0.1);
+        }
+        return false;
+    }
 
     // Clicks until the log shows the line: a screen or board may still be moving in.
     bool clickUntil(int x, int y, const std::string& line) {
@@ -103,6 +119,16 @@ protected:
         ASSERT_TRUE(clickUntil(640, 517, "audio guide answer 1")) << game->log();
     }
 
+    // The top bar's store button opens the online page; its notice comes first.
+    void openOnlineList() {
+        ASSERT_TRUE(clickUntil(758, 32, "online list of 10 songs")) << game->log();
+        pause(1.0);
+        shot("list-notice");
+        click(640, 457);
+        // The covers come one per heartbeat tick.
+        pause(3.0);
+    }
+
     TestServerProcess* server = nullptr;
     std::unique_ptr<GameProcess> game;
     std::string window;
@@ -154,13 +180,8 @@ TEST_F(OnlineEndToEnd, SignInByTypingReadTheNewsChatAndSignOut) {
 TEST_F(OnlineEndToEnd, SignInOpenTheOnlineSongListAndSearchIt) {
     startAndSignIn("online-list");
     if (HasFatalFailure()) return;
-    // The top bar's store button opens the online page; its notice comes first.
-    ASSERT_TRUE(clickUntil(758, 32, "online list of 10 songs")) << game->log();
-    pause(1.0);
-    shot("list-notice");
-    click(640, 457);
-    // The covers come one per heartbeat tick.
-    pause(3.0);
+    openOnlineList();
+    if (HasFatalFailure()) return;
     shot("list");
     expectShotColours(lastShot, {{240, 154, 175, 145, 38, "the first song's cover, its ring"},
                                  {1075, 397, 52, 136, 39, "the tenth song's cover"},
@@ -180,6 +201,72 @@ TEST_F(OnlineEndToEnd, SignInOpenTheOnlineSongListAndSearchIt) {
     // Back to the local list.
     key("Escape");
     ASSERT_TRUE(clickUntil(1232, 36, "list of 0 songs")) << game->log();
+    EXPECT_EQ(game->stop(), 0) << game->log();
+}
+
+// The first chart row of the store pane.
+constexpr int kRowX = 980, kRowY = 324;
+
+TEST_F(OnlineEndToEnd, DownloadAChartFromTheStorePaneFindItInTheLibraryAndPlayIt) {
+    startAndSignIn("online-store");
+    if (HasFatalFailure()) return;
+    openOnlineList();
+    if (HasFatalFailure()) return;
+
+    // The first card (song 1) slides its store pane in; a click on its chart
+    // row downloads the chart, and the row shows it held once it is imported.
+    ASSERT_TRUE(clickUntil(240, 154, "store pane for song 1")) << game->log();
+    ASSERT_TRUE(clickUntil(kRowX, kRowY, "download of chart 11 asked")) << game->log();
+    ASSERT_TRUE(logShows("chart 11 is in the library", 60)) << game->log();
+    EXPECT_GE(server->hits("download"), 1);
+    // The pointer leaves the row, so that it shows no hover in the picture.
+    game->xdotool("mousemove --window " + window + " 20 700");
+    pause(1.0);
+    shot("store-held");
+    expectShotColours(lastShot, {{712, 300, 0x38, 0xc8, 0xff, "the key-mode picture of the chart row"},
+                                 {1236, 324, 26, 32, 48, "no download arrow on the held row"},
+                                 {900, 500, 26, 32, 48, "the pane under its one row"}});
+    EXPECT_TRUE(shotHolds(795, 294, 818, 316, 0x5a, 0xd6, 0x7d)) << "the held tick before the chart's name";
+    EXPECT_TRUE(shotHolds(1070, 336, 1195, 358, 0x5a, 0xd6, 0x7d)) << "the row's state line in green";
+
+    // Escape closes the pane, a second one goes back to the local list, which
+    // now holds the downloaded song.
+    const std::string local = "list of 1 songs from row";
+    for (int i = 0; i < 6 && !logShows(local, 2); ++i) key("Escape");
+    ASSERT_TRUE(logShows(local, 1)) << game->log();
+
+    // A search for another title empties the list; its own title finds it.
+    key("space");
+    pause(0.2);
+    const std::string none = "list of 0 songs from row";
+    const size_t emptied = countOf(game->log(), none);
+    type("xyz");
+    ASSERT_TRUE(logGrows(none, emptied)) << game->log();
+    const size_t cleared = countOf(game->log(), local);
+    key("ctrl+a BackSpace");
+    ASSERT_TRUE(logGrows(local, cleared)) << game->log();
+    const size_t found = countOf(game->log(), local);
+    type("online song 1");
+    ASSERT_TRUE(logGrows(local, found)) << game->log();
+    key("Return");
+    pause(0.3);
+
+    // Opened, Auto switched on in the mod panel, played to the results.
+    key("Right Return");
+    ASSERT_TRUE(logShows("picked Online Song 1")) << game->log();
+    pause(0.6);
+    key("m");
+    pause(0.6);
+    ASSERT_TRUE(clickUntil(1000, 121, "mods 1")) << game->log();
+    key("Escape");
+    pause(0.4);
+    key("Return");
+    ASSERT_TRUE(logShows("play start")) << game->log();
+    ASSERT_TRUE(logShows("switch to 2", 30)) << game->log();
+    for (int i = 0; i < 30 && !logShows("switch to 3", 2); ++i) key("Return");
+    ASSERT_TRUE(logShows("switch to 3", 1)) << game->log();
+    pause(1.5);
+    shot("store-result");
     EXPECT_EQ(game->stop(), 0) << game->log();
 }
 
