@@ -113,8 +113,9 @@ void SubDownload::show() {
     cover->_fitSize = Size(1.5f * C - 1, C - 1);
     cover->setRoundStyle(AsyncImage::kRoundRect, 10);
     root->addChild(placed(cover, Vec2(0.5f, 0.5f), Vec2(0.75f * C + 2 * P, H - 2 * P - 0.5f * C)), 2, kCover);
+    // The frame's fill lies under the cover, which would hide it from above.
     ui::Widget* frame = HubArt::panel("ui-border-half.png", "UI_Border_Rect", Size(1.5f * C, C));
-    root->addChild(placed(frame, Vec2(0, 1), Vec2(2 * P, H - 2 * P)), 3);
+    root->addChild(placed(frame, Vec2(0, 1), Vec2(2 * P, H - 2 * P)), 1);
 
     const float textLeft = 1.5f * C + 4 * P;
     const float textWidth = W - 2 * P - textLeft;
@@ -314,6 +315,7 @@ void SubDownload::fillRows(int32_t songId) {
     const float rowsHeight = static_cast<float>(_rows.size()) * 4 * F;
     _arrow->setVisible(rowsHeight > _list->getContentSize().height);
     if (_rows.empty()) showNotice("The server lists no chart of this song.");
+    Logger::getInstance()->log("Online", "store rows for song %d: %d", songId, static_cast<int>(_rows.size()));
 }
 
 ui::Widget* SubDownload::makeItem() const {

@@ -56,10 +56,10 @@ protected:
     }
 
     // Clicks until the log shows the line: a screen or board may still be moving in.
-    bool clickUntil(int x, int y, const std::string& line) {
+    bool clickUntil(int x, int y, const std::string& line, double wait = 1.5) {
         for (int i = 0; i < 10; ++i) {
             click(x, y);
-            if (logShows(line, 1.5)) return true;
+            if (logShows(line, wait)) return true;
         }
         return false;
     }
@@ -215,15 +215,20 @@ TEST_F(OnlineEndToEnd, DownloadAChartFromTheStorePaneFindItInTheLibraryAndPlayIt
 
     // The first card (song 1) slides its store pane in; a click on its chart
     // row downloads the chart, and the row shows it held once it is imported.
-    ASSERT_TRUE(clickUntil(240, 154, "store pane for song 1")) << game->log();
-    ASSERT_TRUE(clickUntil(kRowX, kRowY, "download of chart 11 asked")) << game->log();
+    // A second click would land beside the pane and close it: the first one
+    // is given time. The rows come once the pane is in.
+    ASSERT_TRUE(clickUntil(240, 154, "store pane for song 1", 5)) << game->log();
+    ASSERT_TRUE(logShows("store rows for song 1: 1")) << game->log();
+    ASSERT_TRUE(clickUntil(kRowX, kRowY, "download of chart 11 asked", 5)) << game->log();
     ASSERT_TRUE(logShows("chart 11 is in the library", 60)) << game->log();
     EXPECT_GE(server->hits("download"), 1);
     // The pointer leaves the row, so that it shows no hover in the picture.
     game->xdotool("mousemove --window " + window + " 20 700");
     pause(1.0);
     shot("store-held");
-    expectShotColours(lastShot, {{712, 300, 0x38, 0xc8, 0xff, "the key-mode picture of the chart row"},
+    expectShotColours(lastShot, {{760, 182, 217, 178, 40, "the song's cover over its frame, the ring"},
+                                 {710, 120, 130, 111, 40, "the cover's corner"},
+                                 {712, 300, 0x38, 0xc8, 0xff, "the key-mode picture of the chart row"},
                                  {1236, 324, 26, 32, 48, "no download arrow on the held row"},
                                  {900, 500, 26, 32, 48, "the pane under its one row"}});
     EXPECT_TRUE(shotHolds(795, 294, 818, 316, 0x5a, 0xd6, 0x7d)) << "the held tick before the chart's name";
