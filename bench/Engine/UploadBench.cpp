@@ -4,28 +4,13 @@
 // allocation per call). Needs a display (Xvfb will do).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "2d/FontAtlas.h"
 #include "BenchStage.h"
 
 using namespace cocos2d;
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Counts the allocations of the process, for the client-array figure.
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -168,7 +153,7 @@ void BM_DrawClientArrays(benchmark::State& state) {
     GL::drawClientArrays(
         GL_POINTS, 1024,
         {{0, 2, GL_FLOAT, GL_FALSE, 0, positions.data()}, {1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colours.data()}});
-    long before = g_allocations.load();
+    long before = benchalloc::count();
     for (auto _ : state) {
         GL::drawClientArrays(
             GL_POINTS, 1024,
@@ -176,7 +161,7 @@ void BM_DrawClientArrays(benchmark::State& state) {
     }
     glFinish();
     state.counters["allocations_per_call"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(benchalloc::count() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DrawClientArrays)->Unit(benchmark::kMicrosecond);
 

@@ -5,29 +5,14 @@
 // per frame once the pools are warm (after one whole play).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 
 #include "BenchStage.h"
 #include "CodeChart.h"
-#include "DrivenLayer.h"
+#include "DrivenFrames.h"
 #include "KeyModeLayer.h"
 #include "platform/CCFileUtils.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -46,31 +31,7 @@ void BM_KeyScriptPlayFrame(benchmark::State& state) {
     chart->record.set_path((folder / "chart.vc").string());
     DrivenLayer<KeyModeLayer> play(*chart, kModeKey);
     if (!play.loaded) return state.SkipWithError("the chart or its script did not load");
-    auto* scene = cocos2d::Scene::create();
-    scene->addChild(play.layer.createView());
-    director.run(scene);
-    const double end = 1000 + kNotes * static_cast<double>(kStep);
-    auto frame = [&] {
-        if (play.now > end) {
-            play.layer.restart();
-            play.now = -1000;
-        }
-        play.now += 16;
-        play.layer.setTimes(play.now, play.now, play.now, play.now, 16);
-        play.layer.updateNotes(0.016);
-        director.frame();
-    };
-    // One whole play first: the note pools grow to what the chart needs.
-    while (play.now <= end) frame();
-    frame();
-    long frames = 0;
-    const long before = g_allocations.load();
-    for (auto _ : state) {
-        frame();
-        ++frames;
-    }
-    state.counters["allocations_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+    timeDrivenFrames(state, play, director, 1000 + kNotes * static_cast<double>(kStep));
 }
 BENCHMARK(BM_KeyScriptPlayFrame)->Unit(benchmark::kMicrosecond);
 

@@ -5,29 +5,13 @@
 // (after one whole play).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "BenchStage.h"
 #include "CatchModeLayer.h"
 #include "CodeChart.h"
-#include "DrivenLayer.h"
+#include "DrivenFrames.h"
 #include "PadModeLayer.h"
 #include "TaikoModeLayer.h"
 #include "platform/CCFileUtils.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -39,31 +23,7 @@ template<class Layer> void playFrames(benchmark::State& state, CodeChart& chart,
     cocos2d::FileUtils::getInstance()->setSearchPaths({VIRETA_ASSETS});
     DrivenLayer<Layer> play(chart, mode);
     if (!play.loaded) return state.SkipWithError("the chart did not load");
-    auto* scene = cocos2d::Scene::create();
-    scene->addChild(play.layer.createView());
-    director.run(scene);
-    auto frame = [&] {
-        if (play.now > end) {
-            play.layer.restart();
-            play.now = -1000;
-        }
-        play.now += 16;
-        play.layer.setTimes(play.now, play.now, play.now, play.now, 16);
-        play.layer.updateNotes(0.016);
-        director.frame();
-    };
-    // One whole play first: the sprite pools grow to what the chart needs and
-    // the record's cells go back to its pool at the restart.
-    while (play.now <= end) frame();
-    frame();
-    long frames = 0;
-    const long before = g_allocations.load();
-    for (auto _ : state) {
-        frame();
-        ++frames;
-    }
-    state.counters["allocations_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+    timeDrivenFrames(state, play, director, end);
 }
 
 void BM_CatchPlayFrame(benchmark::State& state) {

@@ -8,10 +8,7 @@
 // notes on screen in the lane modes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCount.h"
 #include "AudioEngine.h"
 #include "CodeChart.h"
 #include "GlobalCache.h"
@@ -22,18 +19,6 @@
 #include "PlayInfo.h"
 #include "StagePlay.h"
 #include "cocos2d.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -115,11 +100,11 @@ void BM_PlayFrame(benchmark::State& state) {
         device->render(frames);
         if (stage->getState() == PlayState::Ended) stage->restart();
         now += kFrame;
-        const long before = g_allocations.load();
+        const long before = benchalloc::count();
         state.ResumeTiming();
         director->mainLoop();
         state.PauseTiming();
-        const long made = g_allocations.load() - before;
+        const long made = benchalloc::count() - before;
         allocations += made;
         allocatingFrames += made > 0;
         if (lanes) notes += lanes->visibleNoteCount();
