@@ -38,6 +38,7 @@ constexpr int kNoteZ = 5;
 constexpr int kHudZ = 6;
 constexpr int kReceptorZ = 10;
 constexpr int kMusicBarZ = 12;
+constexpr int kStartPinZ = 13;
 constexpr int kSideBarZ = 12;
 constexpr int kBurstZ = 20;
 constexpr int kNotesPerLane = 48;  // pool entries made at the start, per lane
@@ -110,6 +111,7 @@ bool LaneView::init(LaneModeLayer* layer, const LaneSkin& skin) {
     buildLanes();
     buildSideBars();
     buildHud();
+    _startPins.attach(this);
     growPool(std::min(layer->laneNotes().size(), static_cast<size_t>(kNotesPerLane * keys)));
     scheduleUpdate();
     return true;
@@ -319,6 +321,18 @@ void LaneView::restartView() {
         for (auto& bar : _sideBars)
             if (bar) bar->setValue(_layer->score().getGauge(), true);
     _hud->refresh(_layer->score(), true);
+    placeStartPins();
+}
+
+void LaneView::placeStartPins() {
+    _startPins.clear();
+    const auto& notes = _layer->laneNotes();
+    if (notes.empty() || !_layer->info() || !_layer->info()->startHints) return;
+    const int32_t first = notes.front().position->note->start.time;
+    for (const auto& note : notes) {
+        if (note.position->note->start.time != first) break;
+        _startPins.place(Vec2(_laneX[note.lane], _judgeY), 1.5f * _laneWidth[note.lane], kStartPinZ);
+    }
 }
 
 void LaneView::takeJudgements() {
@@ -448,6 +462,7 @@ void LaneView::update(float dt) {
     updateLanes(dt);
     updateNotes();
     updateSideBars(dt);
+    _startPins.update(_layer->displayTime());
     if (_bga) _bga->advanceTo(_layer->chartTime());
     _musicBar->setTime(static_cast<int32_t>(_layer->judgeTime()));
     // The glow under the notes beats with the tempo: full on the beat, half just before the next.

@@ -8,6 +8,7 @@
 #include "HPBar.h"
 #include "LaneSkin.h"
 #include "ScrollCursor.h"
+#include "StartPins.h"
 
 namespace cocos2d {
 class DrawNode;
@@ -53,6 +54,8 @@ public:
     BGAPlayer* getBgaPlayer() const { return _bga; }
     // The bar left (0) or right (1) of the lanes; null without one.
     const HPBar* getSideBar(int side) const { return _sideBars[side].get(); }
+    // The pins over the first notes of the attempt.
+    const StartPins& startPins() const { return _startPins; }
 
 private:
     struct NoteSprites {
@@ -80,6 +83,7 @@ private:
     void updateSideBars(float dt);
     void growPool(size_t count);
     void restartView();
+    void placeStartPins();
     void takeJudgements();
     void updateLanes(float dt);
     void updateNotes();
@@ -115,4 +119,5 @@ private:
     MusicBarSprite* _musicBar = nullptr;
     std::array<std::unique_ptr<HPBar>, 2> _sideBars;
     BGAPlayer* _bga = nullptr;
+    StartPins _startPins;
 };

@@ -17,7 +17,8 @@ using cocos2d::Vec2;
 namespace {
 
 const Color3B kPadAccent(255, 90, 158);
-constexpr double kKeyDown = 90;  // ms a cell's key looks pressed after a judgement
+constexpr double kKeyDown = 90;
+constexpr int kStartPinZ = 31;  // ms a cell's key looks pressed after a judgement
 
 Sprite* addCellSprite(cocos2d::Node* parent, const char* frame, int z, float size) {
     Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
@@ -48,6 +49,7 @@ bool PadView::init(PadModeLayer* layer, const cocos2d::Size& visible) {
     _grid = PadGrid(visible);
     uissheets::loadSheet("play-pad");
     buildHud(visible);
+    _startPins.attach(this);
     for (int i = 0; i < kCells; ++i) {
         Cell& cell = _cells[i];
         const Vec2 centre = cellCentre(i);
@@ -128,13 +130,28 @@ void PadView::update(float) {
             for (const NoteScrollPosition& position : _layer->positions()) times.push_back(position.note->start.time);
             _hud.fillBar(times, times.front(), times.back(), times.back());
         }
+        placeStartPins();
     }
     _lastTime = now;
     takeJudgements(now);
     noteDone();
     drawNotes(now);
     drawBursts(now);
+    _startPins.update(_layer->displayTime());
     _hud.refresh(_layer->score(), now);
+}
+
+void PadView::placeStartPins() {
+    // Every note that starts with the first one, on its cell.
+    _startPins.clear();
+    const NoteScrollList& positions = _layer->positions();
+    if (positions.empty() || !_layer->info() || !_layer->info()->startHints) return;
+    const int32_t first = positions.front().note->start.time;
+    for (const NoteScrollPosition& position : positions) {
+        if (position.note->start.time != first) break;
+        const int cell = static_cast<const HitObjectPad*>(position.note)->playStartCell % kCells;
+        _startPins.place(_cells[cell].marker->getPosition(), 0.5f * _grid.cell, kStartPinZ);
+    }
 }
 
 void PadView::takeJudgements(double now) {

@@ -3,6 +3,7 @@
 
 #include "ModeHud.h"
 #include "PadGrid.h"
+#include "StartPins.h"
 #include "cocos2d.h"
 
 class PadModeLayer;
@@ -20,6 +21,8 @@ public:
     void update(float dt) override;
     // The numbers, gauge and music bar over the field.
     const ModeHud& hud() const { return _hud; }
+    // The pins over the first notes of the attempt.
+    const StartPins& startPins() const { return _startPins; }
 
     float cellSize() const { return _grid.cell; }
     // The centre of a cell (row 0 at the top).
@@ -45,6 +48,7 @@ private:
 
     bool init(PadModeLayer* layer, const cocos2d::Size& visible);
     void buildHud(const cocos2d::Size& visible);
+    void placeStartPins();
     void noteDone();
     void takeJudgements(double now);
     void drawNotes(double now);
@@ -55,6 +59,7 @@ private:
     PadGrid _grid;
     Cell _cells[kCells];
     ModeHud _hud;
+    StartPins _startPins;
     std::vector<uint8_t> _done;  // per note: 0 open, 1 head judged, 2 done
     size_t _seenJudgements = 0;
     size_t _first = 0;
