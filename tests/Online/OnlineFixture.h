@@ -24,10 +24,7 @@
 class OnlineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        server = &TestServerProcess::shared();
-        server->clearFaults();
-        setenv(ServerConfig::kOverrideVariable, server->baseUrl().c_str(), 1);
-        resetAll();
+        server = &useCleanTestServer();
         Notification::getInstance()->addObserver(this, kNotifyApiReply, [this](int code, void* data) {
             auto* request = static_cast<ApiRequest*>(data);
             finished.push_back({code, request->id, request->code, request->httpStatus, request->reply != nullptr});

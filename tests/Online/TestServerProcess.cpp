@@ -93,6 +93,14 @@ int TestServerProcess::hits(const std::string& route) {
     return at == std::string::npos ? 0 : atoi(json.c_str() + at + route.size() + 4);
 }
 
+TestServerProcess& useCleanTestServer() {
+    TestServerProcess& server = TestServerProcess::shared();
+    server.clearFaults();
+    setenv(ServerConfig::kOverrideVariable, server.baseUrl().c_str(), 1);
+    resetOnlineServices();
+    return server;
+}
+
 void resetOnlineServices() {
     ClientTcp::destroyInstance();
     ChatManager::destroyInstance();

@@ -38,12 +38,13 @@ private:
 // queue, so the next test starts from fresh ones.
 void resetOnlineServices();
 
+// The start of every online test: the shared test server with its faults
+// cleared, every server role pointed at it and the online services fresh.
+TestServerProcess& useCleanTestServer();
+
 // Runs the main-thread queues (engine scheduler and notification queue) until
 // the condition holds or the time-out passes; true when it held.
 bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds = 10.0);
-// Frees every online singleton, the notification centre and the main-thread
-// queue, so the next test starts from fresh ones.
-void resetOnlineServices();
 
 // Runs the main-thread queues for the given wall time.
 void pumpFor(double seconds);

@@ -27,10 +27,7 @@
 class OnlineHubTest : public HubStageTest {
 protected:
     void SetUp() override {
-        server = &TestServerProcess::shared();
-        server->clearFaults();
-        setenv(ServerConfig::kOverrideVariable, server->baseUrl().c_str(), 1);
-        resetOnlineServices();
+        server = &useCleanTestServer();
         // Picture loads take tickets of a heartbeat that ticks on this test's director.
         Heartbeat::destroyInstance();
         HubStageTest::SetUp();

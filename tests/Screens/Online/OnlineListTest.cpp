@@ -51,10 +51,7 @@ constexpr int kTextListFailed = 8122;
 class OnlineListTest : public HubStageTest {
 protected:
     void SetUp() override {
-        server = &TestServerProcess::shared();
-        server->clearFaults();
-        setenv(ServerConfig::kOverrideVariable, server->baseUrl().c_str(), 1);
-        resetOnlineServices();
+        server = &useCleanTestServer();
         OnlineChartLoaderCore::destroyInstance();
         // Picture loads wait for heartbeat tickets: a fresh heartbeat on this test's scheduler.
         Heartbeat::destroyInstance();

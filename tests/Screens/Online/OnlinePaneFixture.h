@@ -25,10 +25,7 @@
 class OnlinePaneTest : public ShellTest {
 protected:
     void SetUp() override {
-        server = &TestServerProcess::shared();
-        server->clearFaults();
-        setenv(ServerConfig::kOverrideVariable, server->baseUrl().c_str(), 1);
-        resetOnlineServices();
+        server = &useCleanTestServer();
         ShellTest::SetUp();
         view->setDesignResolutionSize(1280, 720, cocos2d::ResolutionPolicy::SHOW_ALL);
         ViretaClientHttp::getInstance()->setBaseUrl(ServerConfig::getInstance()->getServerUrl(kRoleApi));

@@ -44,10 +44,7 @@ enum FullRow : size_t { kEasy = 0, kHard = 1, kPreviewOnly = 2, kWithdrawn = 3, 
 class StorePane : public HubStageTest {
 protected:
     void SetUp() override {
-        server = &TestServerProcess::shared();
-        server->clearFaults();
-        setenv(ServerConfig::kOverrideVariable, server->baseUrl().c_str(), 1);
-        resetOnlineServices();
+        server = &useCleanTestServer();
         // A catalogue left by an earlier test knows its songs and its old scheduler.
         OnlineChartLoaderCore::destroyInstance();
         HubStageTest::SetUp();
